@@ -276,4 +276,20 @@ TEST_F(JournalFile, AFailedIssueWithABrokenJournalStillFails)
     EXPECT_EQ(message, "Нет принтера");
 }
 
+TEST(JournalServer, AServerThatIsDownCostsTheNumberAndNeverShowsThePassword)
+{
+    QStringList issued;
+    const QStringList said =
+        issueRecorded(QStringLiteral("postgresql://smeta:секрет@127.0.0.1:1/dalko"), sample("А"),
+                      [&](const QString &number) { return issueTo(issued, number); })
+            .notices;
+    EXPECT_EQ(issued, QStringList({QString()}));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().startsWith(
+        "Смета выдана без номера и не записана в журнал смет. Журнал смет "
+        "\"postgresql://smeta@127.0.0.1:1/dalko\" не открыт: сервер журнала недоступен"))
+        << said.front().toStdString();
+    EXPECT_FALSE(said.front().contains(QStringLiteral("секрет")));
+}
+
 } // namespace
