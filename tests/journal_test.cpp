@@ -1,0 +1,295 @@
+// The register of estimates on a SQLite file: numbering, filtering, its spreadsheet file, and
+// the faults that must never cost an estimate.
+
+#include "journal/journal.h"
+#include "journal/journalcsv.h"
+
+#include "error_message.h"
+#include "file_size_limit.h"
+#include "qstring_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace dalko;
+using namespace dalko::journal;
+
+namespace {
+
+Record sample(const QString &customer, QDate date = QDate(2026, 3, 2))
+{
+    Record record;
+    record.date = date;
+    record.calculator = report::Calculator::General;
+    record.customer = customer;
+    record.place = QStringLiteral("г. Тверь");
+    record.objects = QStringLiteral("Котельная № 3");
+    record.total = 123456.78;
+    record.vatRate = 0.2;
+    record.inputs = QByteArray("\xCE\xCE\xCE\r\n1,5\r\n", 10);
+    return record;
+}
+
+QString issueTo(QStringList &issued, const QString &number)
+{
+    issued << number;
+    return QStringLiteral("Напечатана на принтере \"Office\"");
+}
+
+// Runs a statement on a connection of its own, beside the journal's.
+class Raw {
+  public:
+    explicit Raw(const QString &path)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        m_db.setDatabaseName(path);
+        m_db.open();
+    }
+    ~Raw()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+    QString value(const QString &statement)
+    {
+        QSqlQuery query(m_db);
+        EXPECT_TRUE(query.exec(statement)) << statement.toStdString();
+        return query.next() ? query.value(0).toString() : QString();
+    }
+
+  private:
+    QSqlDatabase m_db;
+};
+
+class JournalFile : public ::testing::Test {
+  protected:
+    QString path() const { return dir.filePath(QStringLiteral("data/journal.sqlite")); }
+    QStringList issued;
+    std::function<QString(const QString &)> issue = [this](const QString &number) {
+        return issueTo(issued, number);
+    };
+    QTemporaryDir dir;
+};
+
+TEST_F(JournalFile, NumbersEachYearFromOneAndKeepsTheWholeRecord)
+{
+    Journal journal(path());
+    EXPECT_EQ(journal.record(sample("А"), issue), "2026-0001");
+    EXPECT_EQ(journal.record(sample("Б", QDate(2027, 1, 1)), issue), "2027-0001");
+    EXPECT_EQ(journal.record(sample("В", QDate(2026, 12, 31)), issue), "2026-0002");
+    EXPECT_EQ(issued, QStringList({"2026-0001", "2027-0001", "2026-0002"}));
+
+    const QList<Record> records = journal.list({}, true);
+    ASSERT_EQ(records.size(), 3);
+    const Record &first = records.front();
+    EXPECT_EQ(first.number, "2026-0001");
+    EXPECT_EQ(first.date, QDate(2026, 3, 2));
+    EXPECT_TRUE(first.issued.isValid());
+    EXPECT_EQ(first.customer, "А");
+    EXPECT_EQ(first.place, "г. Тверь");
+    EXPECT_EQ(first.objects, "Котельная № 3");
+    EXPECT_EQ(first.total, 123456.78);
+    EXPECT_EQ(first.vatRate, 0.2);
+    EXPECT_EQ(first.action, "Напечатана на принтере \"Office\"");
+    EXPECT_EQ(journal.list().front().number, "2026-0002") << "newest first by default";
+
+    QSqlQuery query = journal.select({});
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(journal.inputs(query.value(Id).toLongLong()), sample("").inputs);
+}
+
+TEST_F(JournalFile, AFailedIssueStoresNothingAndLeavesItsNumberFree)
+{
+    Journal journal(path());
+    const QString message = test::errorMessage([&] {
+        journal.record(sample("А"), [](const QString &) -> QString {
+            throw Error(QStringLiteral("Принтер не отвечает"));
+        });
+    });
+    EXPECT_EQ(message, "Принтер не отвечает");
+    EXPECT_TRUE(journal.list().isEmpty());
+    EXPECT_EQ(journal.record(sample("А"), issue), "2026-0001");
+}
+
+TEST_F(JournalFile, FiltersByAnyCaseTextAndDateRange)
+{
+    Journal journal(path());
+    journal.record(sample(QStringLiteral("ООО «Тепловые Сети»"), QDate(2026, 1, 10)), issue);
+    journal.record(sample(QStringLiteral("АО Энергосбыт 100%"), QDate(2026, 2, 10)), issue);
+    journal.record(sample(QStringLiteral("ИП Петров"), QDate(2026, 3, 10)), issue);
+    auto numbers = [&](const Filter &filter) {
+        QStringList found;
+        for (const Record &record : journal.list(filter, true))
+            found << record.number;
+        return found;
+    };
+    EXPECT_EQ(numbers(Filter{QStringLiteral("тепловые"), {}, {}}), QStringList({"2026-0001"}));
+    EXPECT_EQ(numbers(Filter{QStringLiteral("ПЕТРОВ"), {}, {}}), QStringList({"2026-0003"}));
+    EXPECT_EQ(numbers(Filter{QStringLiteral("0%"), {}, {}}), QStringList({"2026-0002"}));
+    EXPECT_EQ(numbers(Filter{QStringLiteral("1_0"), {}, {}}), QStringList())
+        << "'_' is no wildcard";
+    EXPECT_EQ(numbers(Filter{QStringLiteral("-0002"), {}, {}}), QStringList({"2026-0002"}));
+    EXPECT_EQ(numbers(Filter{QStringLiteral("котельная"), {}, {}}).size(), 3) << "the objects";
+    EXPECT_EQ(numbers({QString(), QDate(2026, 2, 1), QDate(2026, 3, 10)}),
+              QStringList({"2026-0002", "2026-0003"}));
+    EXPECT_EQ(numbers({QString(), QDate(), QDate(2026, 1, 31)}), QStringList({"2026-0001"}));
+}
+
+TEST_F(JournalFile, CsvForSpreadsheetsUnderEitherSeparator)
+{
+    Record record = sample(QStringLiteral("ООО \"Свет; тепло\""));
+    record.number = QStringLiteral("2026-0007");
+    record.issued = QDateTime(QDate(2026, 3, 3), QTime(14, 5));
+    record.action = QStringLiteral("Сохранена в файл \"/tmp/смета.pdf\"");
+    const QByteArray comma = toCsv({record}, NumberFormat{u',', QStringLiteral("dd.MM.yyyy")});
+    ASSERT_TRUE(comma.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(comma.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.value(0),
+              "Номер;Дата;Выдана;Расчет;Заказчик;Место;Объекты;Сумма;НДС, %;Действие");
+    EXPECT_EQ(lines.value(1), "2026-0007;02.03.2026;03.03.2026 14:05;Общий;\"ООО \"\"Свет; "
+                              "тепло\"\"\";г. Тверь;Котельная № 3;123456,78;20;"
+                              "\"Сохранена в файл \"\"/tmp/смета.pdf\"\"\"");
+    const QByteArray point = toCsv({record}, NumberFormat{u'.', QStringLiteral("MM/dd/yyyy")});
+    EXPECT_TRUE(point.contains(";123456.78;")) << point.toStdString();
+    EXPECT_TRUE(point.contains(";03/02/2026;")) << point.toStdString();
+}
+
+TEST_F(JournalFile, AFileThatIsNoDatabaseIsRenamedAsideAndANewJournalStarts)
+{
+    QDir().mkpath(dir.filePath("data"));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray text("Это не база данных, а заметки сметчика.\n");
+    file.write(text.repeated(200));
+    file.close();
+
+    const QStringList said = issueRecorded(path(), sample("А"), issue).notices;
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(
+        said.front().startsWith(QStringLiteral("Файл журнала смет \"%1\" поврежден").arg(path())))
+        << said.front().toStdString();
+    EXPECT_EQ(issued, QStringList({"2026-0001"}));
+    const QStringList aside =
+        QDir(dir.filePath("data")).entryList({QStringLiteral("journal.sqlite.damaged-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(said.front().contains(aside.front()));
+    QFile kept(dir.filePath("data/" + aside.front()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), text.repeated(200));
+    EXPECT_EQ(Journal(path()).list().size(), 1);
+}
+
+TEST_F(JournalFile, AJournalOfANewerSchemaIsReadButNeverWritten)
+{
+    {
+        Journal(path()).record(sample("А"), issue);
+    }
+    {
+        Raw raw(path());
+        raw.value(QStringLiteral("PRAGMA user_version = 7"));
+    }
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    const QStringList said = issueRecorded(path(), sample("Б"), issue).notices;
+    EXPECT_EQ(issued, QStringList({"2026-0001", QString()})) << "issued without a number";
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.front(), QStringLiteral("Смета выдана без номера и не записана в журнал смет. "
+                                           "Журнал смет \"%1\" создан более новой версией "
+                                           "программы (версия 7, эта программа знает версию 1) "
+                                           "и не изменяется.")
+                                .arg(path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(Journal(path()).list().size(), 1);
+}
+
+TEST_F(JournalFile, ALockHeldPastTheTimeoutCostsTheNumberNotTheEstimate)
+{
+    {
+        Journal(path()).record(sample("А"), issue);
+    }
+    Raw raw(path());
+    raw.value(QStringLiteral("BEGIN IMMEDIATE"));
+    const QStringList said = issueRecorded(path(), sample("Б"), issue).notices;
+    raw.value(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(issued, QStringList({"2026-0001", QString()}));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(
+        said.front().contains(QStringLiteral("журнал занят записью другой сметы дольше 5 с")))
+        << said.front().toStdString();
+}
+
+TEST_F(JournalFile, AFullDiskLeavesNoHalfRecord)
+{
+    {
+        Journal(path()).record(sample("А"), issue);
+    }
+    Record large = sample("Б");
+    large.inputs = QByteArray(200000, 'x');
+    QStringList said;
+    {
+        // Room for the shared-memory index, none for the record.
+        const test::FileSizeLimit full(64 * 1024);
+        said = issueRecorded(path(), large, issue).notices;
+    }
+    EXPECT_EQ(issued, QStringList({"2026-0001", "2026-0002"}));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().startsWith(
+        QStringLiteral("Смета выдана, но не записана в журнал смет. Журнал смет \"%1\" не записан")
+            .arg(path())))
+        << said.front().toStdString();
+    EXPECT_TRUE(said.front().contains(QStringLiteral("диск"))) << said.front().toStdString();
+    Journal journal(path());
+    EXPECT_EQ(journal.list().size(), 1);
+    EXPECT_EQ(journal.record(sample("В"), issue), "2026-0002");
+}
+
+TEST_F(JournalFile, AFolderThatCannotBeWrittenCostsTheNumberNotTheEstimate)
+{
+    // /proc refuses new files even to root.
+    const QStringList said =
+        issueRecorded(QStringLiteral("/proc/dalko-journal/journal.sqlite"), sample("А"), issue)
+            .notices;
+    EXPECT_EQ(issued, QStringList({QString()}));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.front(), "Смета выдана без номера и не записана в журнал смет. Журнал смет "
+                            "\"/proc/dalko-journal/journal.sqlite\" не открыт: папку "
+                            "\"/proc/dalko-journal\" нельзя создать.");
+}
+
+TEST_F(JournalFile, AFailedIssueWithABrokenJournalStillFails)
+{
+    const QString message = test::errorMessage([&] {
+        issueRecorded(
+            QStringLiteral("/proc/dalko-journal/journal.sqlite"), sample("А"),
+            [](const QString &) -> QString { throw Error(QStringLiteral("Нет принтера")); });
+    });
+    EXPECT_EQ(message, "Нет принтера");
+}
+
+TEST(JournalServer, AServerThatIsDownCostsTheNumberAndNeverShowsThePassword)
+{
+    QStringList issued;
+    const QStringList said =
+        issueRecorded(QStringLiteral("postgresql://smeta:секрет@127.0.0.1:1/dalko"), sample("А"),
+                      [&](const QString &number) { return issueTo(issued, number); })
+            .notices;
+    EXPECT_EQ(issued, QStringList({QString()}));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().startsWith(
+        "Смета выдана без номера и не записана в журнал смет. Журнал смет "
+        "\"postgresql://smeta@127.0.0.1:1/dalko\" не открыт: сервер журнала недоступен"))
+        << said.front().toStdString();
+    EXPECT_FALSE(said.front().contains(QStringLiteral("секрет")));
+}
+
+} // namespace
