@@ -48,6 +48,7 @@ struct Options {
     QString journal; // --journal: the journal recorded in and listed; the user's by default
     bool journalList = false;
     QString journalExport; // --journal-export: the CSV file the journal is written to
+    QString journalInit;   // --journal-init: the journal created or brought up to date
     // --check-template: the calculator whose template is checked, and the template (empty:
     // the installed one). No report file is read then.
     std::optional<report::Calculator> checkTemplate;
@@ -108,6 +109,11 @@ class CommandLine {
         QStringLiteral("journal-export"),
         QStringLiteral("Записать журнал смет в файл CSV, как «Экспорт…» журнала, и завершиться."),
         QStringLiteral("FILE.csv")};
+    const QCommandLineOption m_journalInit{
+        QStringLiteral("journal-init"),
+        QStringLiteral("Создать журнал смет (или обновить его до этой версии программы) и "
+                       "завершиться; на сервере — шаг его администратора."),
+        QStringLiteral("LOCATION")};
     const QCommandLineOption m_date{
         QStringLiteral("date"),
         QStringLiteral("Дата сметы (по умолчанию сегодня); ставка НДС — по закону на эту дату."),
@@ -130,7 +136,8 @@ CommandLine::CommandLine()
         QStringLiteral("Пересчитывает файл отчета и печатает величины расчета и подстановки "
                        "сметы, по одной строке «Имя<TAB>значение»."));
     m_parser.addOptions({m_kind, m_pdf, m_odt, m_save, m_print, m_date, m_vatRate, m_record,
-                         m_journal, m_journalList, m_journalExport, m_checkTemplate});
+                         m_journal, m_journalList, m_journalExport, m_journalInit,
+                         m_checkTemplate});
     m_parser.addPositionalArgument(
         QStringLiteral("ФАЙЛ"),
         QStringLiteral("Файл отчета (.rvj); с --check-template — файл шаблона, если проверяется "
@@ -158,6 +165,16 @@ std::variant<Options, QString> CommandLine::options() const
         return QStringLiteral("--journal: пустое имя журнала.");
     if (const QString refusal = journal::notAJournal(options.journal); !refusal.isEmpty())
         return QStringLiteral("--journal: %1.").arg(refusal);
+    if (m_parser.isSet(m_journalInit)) {
+        options.journalInit = m_parser.value(m_journalInit);
+        if (options.journalInit.isEmpty())
+            return QStringLiteral("--journal-init: пустое имя журнала.");
+        if (!m_parser.positionalArguments().isEmpty() || m_parser.isSet(m_journal))
+            return QStringLiteral("--journal-init не сочетается с файлом отчета и --journal.");
+        if (const QString refusal = journal::notAJournal(options.journalInit); !refusal.isEmpty())
+            return QStringLiteral("--journal-init: %1.").arg(refusal);
+        return options;
+    }
     if (m_parser.isSet(m_journalList)) {
         if (!m_parser.positionalArguments().isEmpty())
             return QStringLiteral("--journal-list не сочетается с файлом отчета.");
@@ -235,7 +252,7 @@ std::variant<Options, QString> CommandLine::templateCheck() const
         return QStringLiteral("--check-template: ожидается general или boiler.");
     for (const QCommandLineOption *other :
          {&m_kind, &m_pdf, &m_odt, &m_save, &m_print, &m_date, &m_vatRate, &m_record, &m_journal,
-          &m_journalList, &m_journalExport})
+          &m_journalList, &m_journalExport, &m_journalInit})
         if (m_parser.isSet(*other))
             return QStringLiteral("--check-template не сочетается с --%1.")
                 .arg(other->names().constFirst());
@@ -420,6 +437,20 @@ int exportJournal(const Options &options)
     }
 }
 
+// --journal-init: the journal made ready for recording.
+int initJournal(const Options &options)
+{
+    try {
+        const journal::Journal journal(options.journalInit, journal::Journal::Use::Create);
+        for (const QString &notice : journal.notices())
+            printText(stderr, errorBoxText(notice) + u'\n');
+        return 0;
+    } catch (const Error &error) {
+        printText(stderr, errorBoxText(error.message()) + u'\n');
+        return 1;
+    }
+}
+
 // --check-template: what the template lacks and what it holds that no estimate knows.
 int checkTemplate(report::Calculator kind, const QString &file)
 {
@@ -562,6 +593,8 @@ int main(int argc, char *argv[])
     const Options &options = std::get<Options>(parsed);
     if (options.checkTemplate)
         return checkTemplate(*options.checkTemplate, options.templateFile);
+    if (!options.journalInit.isEmpty())
+        return initJournal(options);
     if (options.journalList)
         return listJournal(options);
     if (!options.journalExport.isEmpty())

@@ -83,8 +83,10 @@ class Recording : public ::testing::TestWithParam<bool> {
             journal = qEnvironmentVariable("DALKO_TEST_POSTGRESQL");
             if (journal.isEmpty())
                 GTEST_SKIP() << "no server: run through postgresql_test.sh";
-            // Each test starts from an empty journal.
+            // Each test starts from an empty journal, made by its administrator.
             dropServerTables();
+            const Outcome init = calc({"--journal-init", journal});
+            ASSERT_EQ(init.status, 0) << init.err.toStdString();
         } else {
             journal = dir.filePath("journal.sqlite");
         }
@@ -97,17 +99,23 @@ class Recording : public ::testing::TestWithParam<bool> {
 
     void dropServerTables()
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "cleanup");
+        QSqlDatabase db = administrator();
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("DROP TABLE IF EXISTS estimates, journal_schema, numbering");
+        QSqlQuery(db).exec("DROP ROLE IF EXISTS reader, estimator");
+    }
+    // The administrator's own connection to the server journal.
+    QSqlDatabase administrator()
+    {
+        if (QSqlDatabase::contains("administrator"))
+            return QSqlDatabase::database("administrator");
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "administrator");
         const QUrl url(journal);
         db.setHostName(url.host());
         db.setPort(url.port());
         db.setUserName(url.userName());
         db.setDatabaseName(url.path().mid(1));
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec("DROP TABLE IF EXISTS estimates, journal_schema, numbering");
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase("cleanup");
+        return db;
     }
 
     QStringList record(const QString &report)
@@ -270,6 +278,104 @@ TEST_P(Recording, AWrongPasswordCostsTheNumberNotTheEstimate)
         << r.err.toStdString();
     EXPECT_TRUE(QFileInfo(odt).size() > 0) << "the estimate is written all the same";
     EXPECT_EQ(numbers(), QStringList());
+}
+
+TEST_P(Recording, AServerJournalIsMadeByItsAdministratorAndReadWithSelectAlone)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "a file is the estimator's own";
+    dropServerTables();
+    const Outcome notMade = calc(record(dir.filePath("g.rvj")));
+    EXPECT_EQ(notMade.status, 1);
+    EXPECT_TRUE(notMade.err.contains("еще не создан на сервере: его администратор делает это "
+                                     "командой dalko-calc --journal-init"))
+        << notMade.err.toStdString();
+    EXPECT_EQ(valueOf(notMade.out, "JournalNumber"), "<none>");
+
+    ASSERT_EQ(calc({"--journal-init", journal}).status, 0);
+    ASSERT_EQ(calc({"--journal-init", journal}).status, 0) << "made once, then left as it is";
+    ASSERT_EQ(calc(record(dir.filePath("g.rvj"))).status, 0);
+    // The rights the README gives: an estimator reads and adds records, a reader only reads.
+    QSqlDatabase db = administrator();
+    ASSERT_TRUE(db.open());
+    QSqlQuery query(db);
+    for (const char *statement :
+         {"CREATE ROLE reader LOGIN PASSWORD 'journal-test'",
+          "CREATE ROLE estimator LOGIN PASSWORD 'journal-test'",
+          "GRANT SELECT ON estimates, journal_schema TO reader",
+          "GRANT SELECT ON journal_schema TO estimator",
+          "GRANT SELECT, INSERT, UPDATE ON estimates, numbering TO estimator"})
+        ASSERT_TRUE(query.exec(statement)) << statement;
+    QUrl as(journal);
+    as.setUserName("estimator");
+    const Outcome recorded = calc({"--journal", as.toString(), "--record", "--odt",
+                                   dir.filePath("смета.odt"), dir.filePath("g.rvj")});
+    EXPECT_EQ(recorded.status, 0) << recorded.err.toStdString();
+    as.setUserName("reader");
+    const Outcome list = calc({"--journal", as.toString(), "--journal-list"});
+    EXPECT_EQ(list.status, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out.size(), 3);
+}
+
+// A backend that stops answering while an estimate waits for its number, killed or stopped
+// (alive to TCP, so that only the program's own limit ends the wait): the estimate goes out
+// without a number within twice the journal's timeout, and the journal goes on afterwards.
+TEST_P(Recording, ABackendLostWhileNumberingCostsTheNumberNotTheEstimate)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "a file has no backend";
+    QTemporaryDir config;
+    QFile settings(config.filePath("dalko/dalko.conf"));
+    ASSERT_TRUE(QDir().mkpath(config.filePath("dalko")) && settings.open(QIODevice::WriteOnly));
+    settings.write("journal_timeout=1\n");
+    settings.close();
+    QProcessEnvironment env = environment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    QSqlDatabase db = administrator();
+    ASSERT_TRUE(db.open());
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "terminated");
+        // The numbering of this year waits for the administrator's lock.
+        QSqlQuery lock(db);
+        ASSERT_TRUE(lock.exec(QStringLiteral("SELECT pg_advisory_lock(%1, %2)")
+                                  .arg(0x64616c6b)
+                                  .arg(QDate::currentDate().year())));
+        const QString odt = dir.filePath(stop ? "stopped.odt" : "terminated.odt");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(DALKO_CALC,
+                      {"--journal", journal, "--record", "--odt", odt, dir.filePath("g.rvj")});
+        qint64 backend = 0;
+        QSqlQuery waiting(db);
+        for (int poll = 0; poll < 500 && backend == 0; ++poll) {
+            QThread::msleep(10);
+            ASSERT_TRUE(waiting.exec("SELECT pid FROM pg_stat_activity WHERE application_name = "
+                                     "'dalko' AND wait_event_type = 'Lock'"));
+            backend = waiting.next() ? waiting.value(0).toLongLong() : 0;
+        }
+        ASSERT_NE(backend, 0) << "dalko-calc never waited for the number";
+        if (stop) {
+            ::kill(backend, SIGSTOP);
+        } else {
+            ASSERT_TRUE(
+                waiting.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
+        }
+        const bool ended = process.waitForFinished(60000);
+        if (stop)
+            ::kill(backend, SIGCONT);
+        ASSERT_TRUE(lock.exec("SELECT pg_advisory_unlock_all()"));
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.startsWith("Смета выдана без номера")) << err.toStdString();
+        EXPECT_EQ(err.contains("сервер журнала не ответил за 2 с"), stop) << err.toStdString();
+        EXPECT_EQ(valueOf(QString::fromUtf8(process.readAllStandardOutput()).split(u'\n'),
+                          "JournalNumber"),
+                  "<none>");
+        EXPECT_TRUE(QFileInfo(odt).size() > 0) << "the estimate is written all the same";
+    }
+    ASSERT_EQ(calc(record(dir.filePath("g.rvj"))).status, 0);
+    EXPECT_EQ(numbers(), consecutive(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, Recording, ::testing::Values(false, true),

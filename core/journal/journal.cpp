@@ -1,4 +1,5 @@
 #include "journal.h"
+#include "serverlimit.h"
 
 #include "numbers.h"
 #include "savefile.h"
@@ -311,6 +312,13 @@ QString defaultLocation()
     return QFileInfo(settings.fileName()).dir().absoluteFilePath(configured);
 }
 
+int lockTimeoutMs()
+{
+    bool ok = false;
+    const int seconds = appSettings().value(QStringLiteral("journal_timeout")).toInt(&ok);
+    return ok && seconds >= 1 && seconds <= 600 ? seconds * 1000 : Journal::DefaultLockTimeoutMs;
+}
+
 QString notAJournal(const QString &location)
 {
     if (isServer(location))
@@ -336,7 +344,7 @@ Journal::Journal(const QString &location, Use use, int lockTimeoutMs)
     m_connection = QStringLiteral("dalko-journal-%1").arg(++connections);
     try {
         if (m_server)
-            openServer(location);
+            openServer(location, use);
         else
             openFile(location, use);
     } catch (...) {
@@ -356,7 +364,10 @@ Journal::~Journal()
 QString Journal::message(const QString &what, const QSqlError &error) const
 {
     QString reason;
-    if (m_server) {
+    if (m_server && m_serverSilent) {
+        reason = QStringLiteral("сервер журнала не ответил за %1 с, соединение с ним прервано")
+                     .arg(2 * m_lockTimeoutMs / 1000.0);
+    } else if (m_server) {
         reason = error.type() == QSqlError::ConnectionError
                      ? QStringLiteral("сервер журнала недоступен или не принял вход. ")
                      : QString();
@@ -647,7 +658,7 @@ void Journal::continueAfterDamagedCopies(const QString &path)
                      .arg(QDir::toNativeSeparators(path), highestNumbers(found.lastSerial));
 }
 
-void Journal::openServer(const QString &location)
+void Journal::openServer(const QString &location, Use use)
 {
     const QUrl url(location);
     if (!url.isValid() || url.path().size() < 2)
@@ -672,7 +683,41 @@ void Journal::openServer(const QString &location)
     m_db.setConnectOptions(serverOptions(url).join(u';'));
     if (!m_db.open())
         throw Error(message(QStringLiteral("не открыт"), m_db.lastError()));
-    migrate();
+    const auto limit = limitServerCalls();
+    if (use == Use::Create)
+        migrate();
+    else
+        readServerSchema();
+}
+
+// An estimator's program neither creates nor upgrades a server journal: that needs rights an
+// estimator should not hold, and is the administrator's step (dalko-calc --journal-init).
+void Journal::readServerSchema()
+{
+    QSqlQuery query(m_db);
+    const bool read =
+        query.exec(QStringLiteral("SELECT version FROM journal_schema")) && query.next();
+    const QSqlError error = query.lastError();
+    m_version = read ? query.value(0).toInt() : 0;
+    query.finish();
+    if (!read && error.isValid() && error.nativeErrorCode() != u"42P01")
+        throw Error(message(QStringLiteral("не открыт"), error));
+    if (m_version < SchemaVersion)
+        throw Error(QStringLiteral("Журнал смет \"%1\" %2 на сервере: его администратор делает "
+                                   "это командой dalko-calc --journal-init \"%1\"")
+                        .arg(m_location, m_version == 0
+                                             ? QStringLiteral("еще не создан")
+                                             : QStringLiteral("старой версии %1, его нужно "
+                                                              "обновить")
+                                                   .arg(m_version)));
+}
+
+std::unique_ptr<ServerCallLimit> Journal::limitServerCalls() const
+{
+    if (!m_server)
+        return nullptr;
+    return std::make_unique<ServerCallLimit>(m_db, std::chrono::milliseconds(2 * m_lockTimeoutMs),
+                                             m_serverSilent);
 }
 
 // Every parameter of the address reaches libpq as written (?host=/run/postgresql for a local
@@ -682,6 +727,7 @@ QStringList Journal::serverOptions(const QUrl &url) const
 {
     const int seconds = qMax(1, m_lockTimeoutMs / 1000);
     QMap<QString, QString> options = {
+        {QStringLiteral("application_name"), QStringLiteral("dalko")},
         {QStringLiteral("connect_timeout"), QString::number(seconds)},
         {QStringLiteral("keepalives"), QStringLiteral("1")},
         {QStringLiteral("keepalives_idle"), QString::number(seconds)},
@@ -793,6 +839,7 @@ void Journal::refuseNewerSchema() const
 Record Journal::reserve(Record record)
 {
     refuseNewerSchema();
+    const auto limit = limitServerCalls();
     try {
         return reserveOnce(std::move(record));
     } catch (const Error &) {
@@ -877,6 +924,7 @@ void Journal::insert(QSqlQuery &query, Record &record, int serial)
 void Journal::settle(qint64 id, State state, const QString &action)
 {
     refuseNewerSchema();
+    const auto limit = limitServerCalls();
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("UPDATE estimates SET state = ?, action = ? WHERE id = ? AND "
                                  "state = ?"));
@@ -935,6 +983,7 @@ QSqlQuery Journal::select(const Filter &filter, bool oldestFirst, bool forwardOn
                  oldestFirst ? QStringLiteral("ASC") : QStringLiteral("DESC")));
     for (const QVariant &value : values)
         query.addBindValue(value);
+    const auto limit = limitServerCalls();
     if (!query.exec())
         throw Error(message(QStringLiteral("не прочитан"), query.lastError()));
     return query;
@@ -944,10 +993,14 @@ void Journal::forEach(const Filter &filter, bool oldestFirst,
                       const std::function<void(const Record &)> &take) const
 {
     QSqlQuery query = select(filter, oldestFirst, true);
-    while (query.next())
+    const auto limit = limitServerCalls();
+    while (query.next()) {
+        if (limit)
+            limit->restart();
         take(recordOf(query, query.value(Calculator).toString() == u"boiler"
                                  ? report::Calculator::Boiler
                                  : report::Calculator::General));
+    }
     if (query.lastError().isValid())
         throw Error(message(QStringLiteral("не прочитан"), query.lastError()));
 }
@@ -964,6 +1017,7 @@ QByteArray Journal::inputs(qint64 id) const
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("SELECT inputs FROM estimates WHERE id = ?"));
     query.addBindValue(id);
+    const auto limit = limitServerCalls();
     if (!query.exec() || !query.next())
         throw Error(message(QStringLiteral("не прочитан"), query.lastError()));
     return query.value(0).toByteArray();

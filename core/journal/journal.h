@@ -19,9 +19,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace dalko::journal {
+
+class ServerCallLimit;
 
 // A number is reserved before its estimate goes out and is never given again: the estimate is
 // then confirmed as issued, or the number marked void when issuing failed. A number that stays
@@ -73,6 +77,11 @@ QString moneyText(double amount, QChar decimal);
 // default journal.sqlite in the user's data folder.
 QString defaultLocation();
 
+// How long a record waits for another one being written at the same moment, and twice that
+// the longest any call to a server journal may take: "journal_timeout=" in dalko.conf, in
+// seconds (5 by default, 1 to 600).
+int lockTimeoutMs();
+
 // Why the file cannot be a journal (it exists and is not a SQLite database); empty when it can.
 QString notAJournal(const QString &location);
 
@@ -81,19 +90,20 @@ enum Column { Id, Number, Date, Calculator, Customer, Objects, Total, Status, Ac
 
 class Journal {
   public:
-    // How long a record waits for another one being written at the same moment.
     static constexpr int DefaultLockTimeoutMs = 5000;
-    // A journal opened to record is checked in full once per run of the program (that reads
-    // all of it); one opened to be looked through only has its header read.
-    enum class Use { Record, Browse };
+    // A journal opened to record is checked in full once a day (that reads all of it); one
+    // opened to be looked through only has its header read. Creating or upgrading a server
+    // journal is its administrator's own step (Create): recording needs only the rights to
+    // write records, and looking through only SELECT.
+    enum class Use { Record, Browse, Create };
 
     // Opens the journal at the location (a SQLite file, created private where missing, or a
-    // postgresql:// URL) and brings its schema up to date. Opened to record, a damaged file is
-    // repaired or its readable records carried into a new one, numbering going on after the
-    // highest number still read (see notices()); nothing is ever set aside when browsing.
-    // Fails with a message in Russian.
+    // postgresql:// URL). Opened to record, a damaged file is repaired or its readable records
+    // carried into a new one, numbering going on after the highest number still read (see
+    // notices()); nothing is ever set aside when browsing. A call to a server that outlasts
+    // twice the lock timeout is cut off. Fails with a message in Russian.
     explicit Journal(const QString &location, Use use = Use::Record,
-                     int lockTimeoutMs = DefaultLockTimeoutMs);
+                     int lockTimeoutMs = journal::lockTimeoutMs());
     ~Journal();
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
@@ -129,7 +139,9 @@ class Journal {
   private:
     void openFile(const QString &path, Use use);
     void openSqlite(const QString &path);
-    void openServer(const QString &url);
+    void openServer(const QString &url, Use use);
+    void readServerSchema();
+    std::unique_ptr<ServerCallLimit> limitServerCalls() const;
     QStringList serverOptions(const QUrl &url) const;
     QVariant run(const QString &statement);
     int readVersion();
@@ -151,7 +163,8 @@ class Journal {
     QString m_connection;
     QSqlDatabase m_db;
     bool m_server = false;
-    mutable bool m_damageSeen = false; // SQLite reported a damaged file
+    mutable bool m_damageSeen = false;               // SQLite reported a damaged file
+    mutable std::atomic<bool> m_serverSilent{false}; // a call to the server was cut off
     int m_lockTimeoutMs;
     int m_version = 0;
     QStringList m_notices;
