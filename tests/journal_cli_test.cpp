@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -203,27 +205,63 @@ TEST_P(Recording, TwoProcessesAtOnceGetDistinctConsecutiveNumbers)
     EXPECT_EQ(numbers(), consecutive(100));
 }
 
-TEST_P(Recording, AProcessKilledWhileRecordingLeavesNoHalfRecord)
+// The number each estimate written bears ("СМЕТА № 2026-0001"), read from the PDF as a
+// customer would; empty when the estimate has none.
+QString numberPrinted(const QString &pdf)
 {
-    // A run takes a few tenths of a second, the record at its end: some runs die before it,
-    // some in it, some after. The seed is printed so that a failure can be replayed.
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    if (!text.waitForFinished(30000) || text.exitCode() != 0)
+        return {};
+    static const QRegularExpression number(QStringLiteral("СМЕТА № (\\d{4}-\\d{4})"));
+    return number.match(QString::fromUtf8(text.readAllStandardOutput())).captured(1);
+}
+
+TEST_P(Recording, RecordersKilledAtRandomNeverPrintANumberTwice)
+{
+    // Four estimators at once, fifty estimates each; some runs are killed at a random moment,
+    // before, in or after their record. The seed is printed so that a failure can be replayed.
     const quint32 seed = qEnvironmentVariableIsSet("DALKO_TEST_SEED")
                              ? qEnvironmentVariableIntValue("DALKO_TEST_SEED")
                              : QRandomGenerator::system()->generate();
     SCOPED_TRACE("DALKO_TEST_SEED=" + std::to_string(seed));
     QRandomGenerator random(seed);
-    for (int n = 0; n < 20; ++n) {
-        QProcess process;
-        process.setProcessEnvironment(environment());
-        process.start(DALKO_CALC, record(dir.filePath("g.rvj")));
-        ASSERT_TRUE(process.waitForStarted());
-        QThread::msleep(random.bounded(100, 500));
-        ::kill(process.processId(), SIGKILL);
-        process.waitForFinished();
+    constexpr int Recorders = 4;
+    constexpr int Rounds = 50;
+    QStringList documents;
+    for (int round = 0; round < Rounds; ++round) {
+        QProcess recorders[Recorders];
+        for (QProcess &recorder : recorders) {
+            documents << dir.filePath(
+                QStringLiteral("%1-%2.pdf").arg(round).arg(&recorder - recorders));
+            recorder.setProcessEnvironment(environment());
+            recorder.start(DALKO_CALC, {"--journal", journal, "--record", "--pdf", documents.back(),
+                                        dir.filePath("g.rvj")});
+        }
+        const int killed = random.bounded(Recorders + 1); // none when it is Recorders
+        const int delay = random.bounded(50, 600);
+        if (killed < Recorders) {
+            QThread::msleep(delay);
+            ::kill(recorders[killed].processId(), SIGKILL);
+        }
+        for (QProcess &recorder : recorders)
+            ASSERT_TRUE(recorder.waitForFinished(120000));
     }
+    QSet<QString> printed;
+    for (const QString &document : documents) {
+        const QString number = numberPrinted(document);
+        if (number.isEmpty())
+            continue; // killed before it was whole
+        EXPECT_FALSE(printed.contains(number)) << number.toStdString() << " printed twice";
+        printed << number;
+    }
+    EXPECT_GE(printed.size(), Rounds * (Recorders - 1));
     // A run killed after its reservation leaves its number unconfirmed, never free.
     const QStringList numbered = numbers();
     EXPECT_EQ(numbered, consecutive(numbered.size())) << "no gap, no number twice";
+    for (const QString &number : printed)
+        EXPECT_TRUE(numbered.contains(number))
+            << number.toStdString() << " was printed but is not in the register";
     for (const QString &line : listed())
         EXPECT_EQ(line.split(u'\t').size(), 8) << line.toStdString();
     if (!GetParam()) {
