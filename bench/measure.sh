@@ -74,6 +74,52 @@ grep -q $'^Label11\t' "$work/calc.out" || { echo "dalko-calc printed no total" >
 read -r pdf_wall pdf_worst pdf_mb < <(measure_calc --pdf "$work/estimate.pdf")
 [ -s "$work/estimate.pdf" ] || { echo "dalko-calc wrote no PDF" >&2; exit 1; }
 
+# The register at scale: a journal of COUNT issued estimates, written by SQLite itself.
+large_journal() {
+    local journal=$1 count=$2
+    "$bin/dalko-calc" --journal-init "$journal"
+    sqlite3 "$journal" <<SQL
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $count)
+INSERT INTO estimates (year, serial, number, state, estimate_date, issued, calculator, customer,
+    place, objects, total_kopecks, vat_rate, action, inputs, search)
+SELECT 2025, i, printf('2025-%04d', i), 'issued', '2025-03-02', '2025-03-02T10:00:00', 'general',
+    'ООО «Заказчик ' || i || '»', 'г. Тверь', 'Школа', 11446979, 0.2, 'Сохранена в файл',
+    zeroblob(300), printf('2025-%04d', i) || char(10) || 'ооо «заказчик ' || i || '»' FROM n;
+INSERT INTO numbering (year, last_serial) VALUES (2025, $count);
+SQL
+}
+# Peak memory in MB of one dalko-calc run with the given options.
+calc_peak_mb() {
+    /usr/bin/time -v -o "$work/time.txt" "${russian[@]}" "$bin/dalko-calc" "$@" >/dev/null 2>"$work/calc.err" ||
+        { echo "dalko-calc $* failed:" >&2; cat "$work/calc.err" >&2; exit 1; }
+    awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt"
+}
+# Median wall time in ms of RUNS dalko-calc --record runs on the journal.
+record_ms() {
+    local journal=$1 walls=$work/record-walls
+    : >"$walls"
+    for ((i = 0; i < runs; i++)); do
+        local t0 t1
+        t0=$(date +%s%N)
+        "${russian[@]}" "$bin/dalko-calc" --journal "$journal" --record --pdf "$work/numbered.pdf" "$report" >/dev/null ||
+            { echo "dalko-calc --record failed" >&2; exit 1; }
+        t1=$(date +%s%N)
+        echo "$(((t1 - t0) / 1000000))" >>"$walls"
+    done
+    median <"$walls"
+}
+echo "== the register: 20,000 and 200,000 records"
+large_journal "$work/small.sqlite" 20000
+large_journal "$work/large.sqlite" 200000
+list_small_mb=$(calc_peak_mb --journal "$work/small.sqlite" --journal-list)
+list_large_mb=$(calc_peak_mb --journal "$work/large.sqlite" --journal-list)
+[ "$("${russian[@]}" "$bin/dalko-calc" --journal "$work/large.sqlite" --journal-list | wc -l)" -eq 200001 ] ||
+    { echo "--journal-list did not list 200,000 records" >&2; exit 1; }
+# The first record of the day checks the whole file; the ones after it do not.
+"${russian[@]}" "$bin/dalko-calc" --journal "$work/large.sqlite" --record --pdf "$work/numbered.pdf" "$report" >/dev/null
+record_large_ms=$(record_ms "$work/large.sqlite")
+record_empty_ms=$(record_ms "$work/empty.sqlite")
+
 # The start: from launching dalko until its splash window is mapped on the X server.
 # xdotool is polled in a tight loop (its own --sync waits half a second between looks).
 echo "== start of dalko until the splash is shown, $runs runs"
@@ -128,7 +174,7 @@ bench_us() {
         print $2 * f }' "$work/bench.txt"
 }
 
-verdict() { awk -v v="$1" -v b="$2" 'BEGIN { print (v == "") ? "NOT MEASURED" : (v + 0 < b + 0) ? "ok" : "OVER BUDGET" }'; }
+verdict() { awk -v v="$1" -v b="$2" 'BEGIN { print (b == "") ? "" : (v == "") ? "NOT MEASURED" : (v + 0 < b + 0) ? "ok" : "OVER BUDGET" }'; }
 row() { printf '  %-56s %10s   %-10s %s\n' "$1" "$2" "$3" "$(verdict "$4" "$5")"; }
 
 keystroke=$(bench_us BM_Keystroke_TProg_F2)
@@ -161,4 +207,8 @@ row "dalko-calc FILE, wall (median; worst $calc_worst s)" "$calc_wall s" "< 0.5 
 row "dalko-calc FILE, peak memory" "$calc_mb MB" "< 80 MB" "$calc_mb" 80
 row "dalko-calc --pdf FILE, wall (median; worst $pdf_worst s)" "$pdf_wall s" "≤ 0.08 s" "$pdf_wall" 0.08
 row "dalko-calc --pdf FILE, peak memory" "$pdf_mb MB" "≤ 32 MB" "$pdf_mb" 32
+row "--journal-list, 20,000 records, peak memory" "$list_small_mb MB" "" "" ""
+row "--journal-list, 200,000 records, peak memory" "$list_large_mb MB" "< 20,000 + 10 MB" "$list_large_mb" "$(awk -v v="$list_small_mb" 'BEGIN { print v + 10 }')"
+row "--record --pdf on an empty journal (median)" "$record_empty_ms ms" "" "" ""
+row "--record --pdf on 200,000 records (median)" "$record_large_ms ms" "< empty + 20 ms" "$record_large_ms" "$((record_empty_ms + 20))"
 row "start until splash shown (median; worst $start_worst ms)" "$start_ms ms" "< 500 ms" "$start_ms" 500
