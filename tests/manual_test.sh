@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual pages of both programs, English and Russian, name exactly the options the program
-# accepts: those of its --help, where QCommandLineParser lists every option it knows.
+# accepts: those of its --help, where QCommandLineParser lists every option it knows. The English
+# pages gloss every Russian text they quote, so that they read whole where Cyrillic cannot show.
 #
 # Usage: manual_test.sh BUILD_DIR
 set -euo pipefail
@@ -47,6 +48,13 @@ for program in dalko dalko-calc; do
     grep -qx NAME <<<"$page" || fail "man -L C $program is not the English page"
     page=$(man -L ru "$program" | col -bx)
     grep -qx ИМЯ <<<"$page" || fail "man -L ru $program is not the Russian page"
+done
+
+# A Russian text in an English page: its gloss in parentheses follows it.
+for source in "$build"/packaging/man/man1/*.1; do
+    unglossed=$(perl -CSD -0777 -ne 's/\n/ /g;
+        while (/(\p{Cyrillic}[\p{Cyrillic} ,.…]*+)(?:\\\(rq|")?+(?!\s*\([a-z])/g) { print "$1\n" }' "$source")
+    [ -z "$unglossed" ] || fail "$(basename "$source") quotes Russian without an English gloss: $unglossed"
 done
 
 if [ "$failures" -ne 0 ]; then
