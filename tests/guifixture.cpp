@@ -140,8 +140,13 @@ bool GuiTest::chooseEstimateTerms(CostPage &page, const QDate &date, const QStri
 
 QStringList GuiTest::takeMessages()
 {
+    // A box opened by what was just done is shown and answered within these events; one left
+    // open (opened without a nested event loop) is waited for until the watcher answers it.
     QApplication::processEvents();
-    QTest::qWait(60); // let the watcher answer a box that is still opening
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        QWidget *modal = QApplication::activeModalWidget();
+        return !qobject_cast<QMessageBox *>(modal) && !qobject_cast<QFileDialog *>(modal);
+    })) << "a message box or file dialog stays open";
     QStringList seen = watcher->messages;
     watcher->messages.clear();
     return seen;

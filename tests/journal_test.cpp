@@ -405,12 +405,12 @@ TEST_F(JournalFile, ALockHeldPastTheTimeoutCostsTheNumberNotTheEstimate)
     }
     Raw raw(path());
     raw.value(QStringLiteral("BEGIN IMMEDIATE"));
-    const QStringList said = issueRecorded(path(), sample("Б"), issue).notices;
+    const QStringList said = issueRecorded(path(), sample("Б"), issue, 1000).notices;
     raw.value(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(issued, QStringList({"2026-0001", QString()}));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(
-        said.front().contains(QStringLiteral("журнал занят записью другой сметы дольше 5 с")))
+        said.front().contains(QStringLiteral("журнал занят записью другой сметы дольше 1 с")))
         << said.front().toStdString();
 }
 

@@ -51,6 +51,7 @@ class JournalWindowTest : public GuiTest {
     void TearDown() override
     {
         settings().remove(QStringLiteral("journal"));
+        settings().remove(QStringLiteral("journal_timeout"));
         GuiTest::TearDown();
     }
     static QSettings settings()
@@ -301,6 +302,8 @@ TEST_F(JournalWindowTest, AJournalLockedByAnotherEstimatorCostsOnlyTheNumber)
 {
     enterGeneral(QStringLiteral("ООО Ромашка"));
     journal::Journal(journal).list();
+    // A firm's own timeout, short enough for a test.
+    settings().setValue(QStringLiteral("journal_timeout"), 1);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
     db.setDatabaseName(journal);
     ASSERT_TRUE(db.open());
@@ -313,7 +316,7 @@ TEST_F(JournalWindowTest, AJournalLockedByAnotherEstimatorCostsOnlyTheNumber)
     EXPECT_TRUE(pdfText(dir.filePath("смета.pdf")).contains("СМЕТА №"));
     const QStringList said = takeMessages();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.front().contains("журнал занят записью другой сметы дольше 5 с"))
+    EXPECT_TRUE(said.front().contains("журнал занят записью другой сметы дольше 1 с"))
         << said.front().toStdString();
 }
 

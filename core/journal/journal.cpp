@@ -1024,7 +1024,7 @@ QByteArray Journal::inputs(qint64 id) const
 }
 
 Issued issueRecorded(const QString &location, const Record &record,
-                     const std::function<QString(const QString &number)> &issue)
+                     const std::function<QString(const QString &number)> &issue, int lockTimeoutMs)
 {
     Issued result;
     QStringList &said = result.notices;
@@ -1035,7 +1035,7 @@ Issued issueRecorded(const QString &location, const Record &record,
     };
     std::unique_ptr<Journal> journal;
     try {
-        journal = std::make_unique<Journal>(location);
+        journal = std::make_unique<Journal>(location, Journal::Use::Record, lockTimeoutMs);
     } catch (const Error &error) {
         withoutNumber(error);
         return result;

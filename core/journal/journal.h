@@ -178,6 +178,7 @@ struct Issued {
 // the journal cannot be opened or written (with an empty number then), and the notices say
 // why it was not recorded. Fails only when `issue` does.
 Issued issueRecorded(const QString &location, const Record &record,
-                     const std::function<QString(const QString &number)> &issue);
+                     const std::function<QString(const QString &number)> &issue,
+                     int lockTimeoutMs = journal::lockTimeoutMs());
 
 } // namespace dalko::journal
