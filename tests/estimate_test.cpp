@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <private/qzipreader_p.h>
 
 #include <sys/stat.h>
@@ -415,6 +416,29 @@ TEST_F(Filler, WritesPdfAndOdtWithEveryValue)
     EXPECT_TRUE(printed.contains(BoilerTotal + " руб.")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("Смета"));
     EXPECT_EQ(printed.count(u'\f'), 2); // one form feed after each page
+}
+
+// A lone surrogate from a template ("&#xD800;") or a value (a UTF-16 report file) would make
+// content.xml no XML at all; it is written as U+FFFD, and pairs stay whole.
+TEST_F(Filler, OdtIsXmlWhateverTheTextsHold)
+{
+    DocumentFiller filler;
+    filler.open(fixture("<p style=\"font-family:'&#xDC00;'\">A&#xD800;B #имя&</p>"));
+    filler.replaceAll("#имя&", QStringLiteral("ООО ") + QChar(0xDFFF) + QChar(0xFFFF) +
+                                   QString::fromUtf8("\xF0\x9F\x8F\xAD"));
+    QBuffer buffer;
+    buffer.setData(filler.odtBytes());
+    QZipReader zip(&buffer);
+    for (const char *part : {"content.xml", "styles.xml"}) {
+        QXmlStreamReader xml(zip.fileData(part));
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << part << ": " << xml.errorString().toStdString();
+    }
+    const QString content = QString::fromUtf8(zip.fileData("content.xml"));
+    EXPECT_TRUE(content.contains(QStringLiteral("A\uFFFDB ООО \uFFFD\uFFFD") +
+                                 QString::fromUtf8("\xF0\x9F\x8F\xAD")))
+        << content.toStdString();
 }
 
 // The ODT's own text, as a word processor reads it: the page, each paragraph's and run's

@@ -110,14 +110,16 @@ if command -v ccache >/dev/null && [ -z "${CCACHE_DIR:-}" ]; then
     export CCACHE_DIR
 fi
 # Built as the README says, its test step included.
-(cd "$package/dalko" && DEB_BUILD_OPTIONS="parallel=2" dpkg-buildpackage -us -uc -b) \
+(cd "$package/dalko" && DEB_BUILD_OPTIONS="parallel=2" dpkg-buildpackage -us -uc) \
     >"$work/dpkg-buildpackage.log" 2>&1 || { cat "$work/dpkg-buildpackage.log" >&2; exit 1; }
 version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 arch=$(dpkg --print-architecture)
 deb=$package/dalko_${version}_$arch.deb
 dbgsym=$package/dalko-dbgsym_${version}_$arch.deb
 changes=$package/dalko_${version}_$arch.changes
-for file in "$deb" "$dbgsym" "$changes"; do
+grep -q "core tests passed\|tests passed, 0 tests failed" "$work/dpkg-buildpackage.log" ||
+    fail "the package build ran no test"
+for file in "$deb" "$dbgsym" "$changes" "$package/dalko_$version.dsc" "$package/dalko_$version.tar.xz"; do
     [ -f "$file" ] || { echo "FAIL: dpkg-buildpackage made no $(basename "$file")" >&2; exit 1; }
 done
 

@@ -97,6 +97,20 @@ TEST(ReportDecoding, LongLinesKeepTheirFirst32767Characters)
         EXPECT_EQ(decode(bytes), expected) << bytes.left(4).toHex().toStdString();
 }
 
+// Only valid Unicode reaches the pages, the register and the documents: a lone surrogate of a
+// UTF-16 file, or a pair cut by the length limit, reads as U+FFFD; whole pairs stay.
+TEST(ReportDecoding, LoneSurrogatesReadAsReplacementCharacters)
+{
+    const QString pair = QString::fromUtf8("\xF0\x9F\x8F\xAD");
+    const QString lone =
+        QStringLiteral("а") + QChar(0xD800) + QStringLiteral("б") + QChar(0xDC00) + pair;
+    const QString expected = QStringLiteral("а\uFFFDб\uFFFD") + pair;
+    for (const bool littleEndian : {true, false})
+        EXPECT_EQ(decode(utf16(lone + "\r\n", littleEndian)), QStringList{expected});
+    const QString cut = QString(MaxLineLength - 1, u'x') + pair;
+    EXPECT_EQ(decode(utf16(cut, true)).value(0).back(), QChar::ReplacementCharacter);
+}
+
 TEST(ReportDecoding, OnlyTheLinesALayoutReadsAreKept)
 {
     QByteArray bytes;

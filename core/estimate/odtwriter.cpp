@@ -1,4 +1,5 @@
 #include "odtwriter.h"
+#include "unicodetext.h"
 
 #include "numbers.h"
 
@@ -61,7 +62,7 @@ struct Style {
 void writeAttributes(QXmlStreamWriter &xml, const Attributes &attributes)
 {
     for (const auto &[name, value] : attributes)
-        xml.writeAttribute(name, value);
+        xml.writeAttribute(name, validUnicode(value));
 }
 
 void startDocument(QXmlStreamWriter &xml, const QString &root)
@@ -154,7 +155,7 @@ QString OdtWriter::styleName(const QString &family, const QString &prefix,
 
 QString OdtWriter::fontFace(const QStringList &families)
 {
-    const QString name = families.front();
+    const QString name = validUnicode(families.front());
     m_fontFaces.emplace(name, genericFamily(families));
     return name;
 }
@@ -246,8 +247,9 @@ Attributes OdtWriter::paragraphProperties(const QTextBlockFormat &format)
     return attributes;
 }
 
-void OdtWriter::writeText(QXmlStreamWriter &xml, const QString &text)
+void OdtWriter::writeText(QXmlStreamWriter &xml, const QString &written)
 {
+    const QString text = validUnicode(written);
     QString run;
     auto flush = [&] {
         if (!run.isEmpty())

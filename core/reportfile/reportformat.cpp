@@ -1,4 +1,5 @@
 #include "reportformat.h"
+#include "unicodetext.h"
 
 #include "codepage.h"
 #include "savefile.h"
@@ -106,7 +107,7 @@ QString decodeLine(QByteArrayView bytes, Encoding encoding)
         text = QStringDecoder(decoder, flags).decode(kept);
     }
     text.truncate(MaxLineLength);
-    return text;
+    return validUnicode(text);
 }
 
 QByteArray joinLines(const QStringList &lines, QByteArray (*convert)(const QString &))
