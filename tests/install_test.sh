@@ -137,7 +137,7 @@ expected=$(sort <<'EOF_LIST'
 ./usr/lib/dalko/dalko-48.png
 ./usr/lib/dalko/estimate.png
 ./usr/share/applications/dalko.desktop
-./usr/share/doc/dalko/changelog.Debian.gz
+./usr/share/doc/dalko/changelog.gz
 ./usr/share/doc/dalko/copyright
 ./usr/share/icons/hicolor/48x48/apps/dalko.png
 ./usr/share/icons/hicolor/256x256/apps/dalko.png
