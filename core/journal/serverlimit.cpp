@@ -75,6 +75,8 @@ void ServerCallLimit::watch(int socket)
             m_cut = true;
 #ifdef Q_OS_UNIX
             ::shutdown(socket, SHUT_RDWR);
+#else
+            Q_UNUSED(socket); // no watcher is started there
 #endif
             return;
         }
