@@ -280,73 +280,127 @@ TEST_F(HostileFiles, SaveThroughALinkReplacesTheFileItPointsTo)
 
 namespace {
 
-TEST_F(HostileFiles, TemplatesThatWouldHangOrExhaustTheProgramAreRefusedAtOnce)
+// An SVG picture whose own picture is `target`: its renderer would open that file by itself.
+QByteArray svgNaming(const QByteArray &target)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"10\" height=\"10\"><image xlink:href=\"" +
+           target + "\" width=\"10\" height=\"10\"/></svg>";
+}
+
+// A pipe in the folder, as a picture's name: reading it would wait for ever.
+QByteArray fifoIn(const QDir &dir)
 {
     const QString fifo = dir.filePath("канал.png");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QByteArray svgOnFifo = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                 "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" "
-                                 "height=\"10\"><image xlink:href=\"" +
-                                 QFile::encodeName(fifo) + "\" width=\"10\" height=\"10\"/></svg>";
-    QByteArray svgOnFile = svgOnFifo;
-    svgOnFile.replace(QFile::encodeName(fifo), "/etc/passwd");
-    {
-        QFile svg(dir.filePath("рисунок.svg"));
-        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-        svg.write(svgOnFifo);
-        QFile other(dir.filePath("файл.svg"));
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.write(svgOnFile);
-        QFile big(dir.filePath("большой.png"));
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        big.write(png(5000, 5000));
-    }
-    // Ten pictures, each its own: one shown twice is decoded once.
-    auto tenPictures = [](int side) {
-        QByteArray pictures;
-        for (int n = 0; n < 10; ++n)
-            pictures += "<img src=\"data:image/png;base64," + png(side, side + n).toBase64() +
-                        "\" width=\"10\" height=\"10\">";
-        return pictures;
-    };
-    QByteArray manyTexts;
-    for (int n = 0; n < 100'000; ++n)
-        manyTexts += "#x" + QByteArray::number(n) + "&amp; ";
-    const QString svg = QStringLiteral("в формате SVG, а смета показывает только рисунки из точек");
-    const QString tooLarge = QStringLiteral("слишком велик (5000 × 5000 точек");
-    const std::pair<QByteArray, QString> cases[] = {
-        {html("<img src=\"рисунок.svg\">"), svg},
-        {html("<img src=\"файл.svg\">"), svg},
-        {html("<img src=\"data:image/svg+xml;base64," + svgOnFifo.toBase64() + "\">"), svg},
-        {html("<ol>" + QByteArray("<li>пункт</li>").repeated(25'000) + "</ol>"),
-         "слишком много пунктов списков (25000, допустимо не больше 2000)"},
-        {html("<ol>" + QByteArray("<li>п").repeated(100'000) + "</ol>"),
-         "слишком много пунктов списков (100000"},
-        {html("<table>" + QByteArray("<tr><td colspan=\"1999\">я</td></tr>").repeated(1999) +
-              "</table>"),
-         "слишком много ячеек таблиц (считая каждую объединенную) (3996001"},
-        {html(QByteArray("<p>").repeated(300'000)), "слишком много абзацев (300001"},
-        {html(manyTexts), "слишком много текстов вида #…& (100001"},
-        {html("<img src=\"большой.png\" width=\"10\" height=\"10\">"), tooLarge},
-        {html(tenPictures(5000)), tooLarge},
-        {html(tenPictures(3000)), "вместе с прежними рисунками занял бы больше 64 МБ"},
-        {"<meta charset=\"iso-8859-5\">" + html({}),
-         "записан в кодировке \"iso-8859-5\", которую программа не читает"},
-    };
-    for (const auto &[text, reason] : cases) {
-        const QString path = dir.filePath("шаблон.rv");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        file.close();
-        const Outcome r = calc({"--check-template", "general", path});
-        ASSERT_TRUE(r.finished) << "hangs on " << reason.toStdString();
-        EXPECT_EQ(r.status, 1) << reason.toStdString();
-        EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
-        EXPECT_LT(r.seconds, TemplateSeconds) << reason.toStdString();
-        EXPECT_LT(r.peakBytes, TemplateMemoryLimit) << reason.toStdString();
-    }
+    mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    return QFile::encodeName(fifo);
 }
+
+QByteArray fileIn(const QDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return QFile::encodeName(name);
+}
+
+// Ten pictures, each its own: one shown twice is decoded once.
+QByteArray tenPictures(int side)
+{
+    QByteArray pictures;
+    for (int n = 0; n < 10; ++n)
+        pictures += "<img src=\"data:image/png;base64," + png(side, side + n).toBase64() +
+                    "\" width=\"10\" height=\"10\">";
+    return pictures;
+}
+
+struct HostileTemplate {
+    const char *name;
+    // The template's text; it writes into the folder the files it names.
+    QByteArray (*text)(const QDir &dir);
+    const char *reason;
+};
+
+const char *const Svg = "в формате SVG, а смета показывает только рисунки из точек";
+const char *const TooLarge = "слишком велик (5000 × 5000 точек";
+
+const HostileTemplate HostileTemplateCases[] = {
+    {"SvgNamingAPipe",
+     [](const QDir &dir) {
+         return html("<img src=\"" + fileIn(dir, "рисунок.svg", svgNaming(fifoIn(dir))) + "\">");
+     },
+     Svg},
+    {"SvgNamingAFile",
+     [](const QDir &dir) {
+         return html("<img src=\"" + fileIn(dir, "файл.svg", svgNaming("/etc/passwd")) + "\">");
+     },
+     Svg},
+    {"SvgInTheTemplate",
+     [](const QDir &dir) {
+         return html("<img src=\"data:image/svg+xml;base64," + svgNaming(fifoIn(dir)).toBase64() +
+                     "\">");
+     },
+     Svg},
+    {"ListItems",
+     [](const QDir &) {
+         return html("<ol>" + QByteArray("<li>пункт</li>").repeated(25'000) + "</ol>");
+     },
+     "слишком много пунктов списков (25000, допустимо не больше 2000)"},
+    {"UnclosedListItems",
+     [](const QDir &) { return html("<ol>" + QByteArray("<li>п").repeated(100'000) + "</ol>"); },
+     "слишком много пунктов списков (100000"},
+    {"SpannedCells",
+     [](const QDir &) {
+         return html("<table>" + QByteArray("<tr><td colspan=\"1999\">я</td></tr>").repeated(1999) +
+                     "</table>");
+     },
+     "слишком много ячеек таблиц (считая каждую объединенную) (3996001"},
+    {"Paragraphs", [](const QDir &) { return html(QByteArray("<p>").repeated(300'000)); },
+     "слишком много абзацев (300001"},
+    {"PlaceholderTexts",
+     [](const QDir &) {
+         QByteArray texts;
+         for (int n = 0; n < 100'000; ++n)
+             texts += "#x" + QByteArray::number(n) + "&amp; ";
+         return html(texts);
+     },
+     "слишком много текстов вида #…& (100001"},
+    {"LargePictureFile",
+     [](const QDir &dir) {
+         return html("<img src=\"" + fileIn(dir, "большой.png", png(5000, 5000)) +
+                     "\" width=\"10\" height=\"10\">");
+     },
+     TooLarge},
+    {"LargePicturesInTheTemplate", [](const QDir &) { return html(tenPictures(5000)); }, TooLarge},
+    {"PicturesPastTheBudget", [](const QDir &) { return html(tenPictures(3000)); },
+     "вместе с прежними рисунками занял бы больше 64 МБ"},
+    {"UnknownCodePage", [](const QDir &) { return "<meta charset=\"iso-8859-5\">" + html({}); },
+     "записан в кодировке \"iso-8859-5\", которую программа не читает"},
+};
+
+void PrintTo(const HostileTemplate &hostile, std::ostream *out) { *out << hostile.name; }
+
+class HostileTemplates : public HostileFiles,
+                         public ::testing::WithParamInterface<HostileTemplate> {};
+
+TEST_P(HostileTemplates, AreRefusedAtOnceWithTheirReason)
+{
+    const QString reason = QString::fromUtf8(GetParam().reason);
+    const QString path = dir.filePath("шаблон.rv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().text(QDir(dir.path())));
+    file.close();
+    const Outcome r = calc({"--check-template", "general", path});
+    ASSERT_TRUE(r.finished) << "hangs";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
+    EXPECT_LT(r.seconds, TemplateSeconds);
+    EXPECT_LT(r.peakBytes, TemplateMemoryLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostileTemplates, ::testing::ValuesIn(HostileTemplateCases),
+                         [](const auto &test) { return std::string(test.param.name); });
 
 // A picture far larger than it is shown prints, decoded once at the size it needs.
 TEST_F(HostileFiles, PictureLargerThanShownPrintsInLittleMemory)
