@@ -371,7 +371,12 @@ const HostileTemplate HostileTemplateCases[] = {
                      "\" width=\"10\" height=\"10\">");
      },
      TooLarge},
-    {"LargePicturesInTheTemplate", [](const QDir &) { return html(tenPictures(5000)); }, TooLarge},
+    {"LargePictureInTheTemplate",
+     [](const QDir &) {
+         return html("<img src=\"data:image/png;base64," + png(5000, 5000).toBase64() +
+                     "\" width=\"10\" height=\"10\">");
+     },
+     TooLarge},
     {"PicturesPastTheBudget", [](const QDir &) { return html(tenPictures(3000)); },
      "вместе с прежними рисунками занял бы больше 64 МБ"},
     {"UnknownCodePage", [](const QDir &) { return "<meta charset=\"iso-8859-5\">" + html({}); },
