@@ -347,6 +347,8 @@ QString writeEstimate(Steps &steps, const Options &options, report::Calculator k
             return QString();
         if (!missing.isEmpty())
             printText(stderr, estimate::missingPlaceholdersWarning(missing) + u'\n');
+        for (const QString &warning : filler.unusablePictures())
+            printText(stderr, warning + u'\n');
         if (!options.pdf.isEmpty() && steps.run([&] { saveFile(options.pdf, filler.pdfBytes()); }))
             actions << journal::savedAs(options.pdf);
         if (!options.odt.isEmpty() && steps.run([&] { saveFile(options.odt, filler.odtBytes()); }))
@@ -357,6 +359,9 @@ QString writeEstimate(Steps &steps, const Options &options, report::Calculator k
             const estimate::Printed printed = estimate::printEstimate(templatePath, replacements);
             if (!printed.missing.isEmpty() && !toFile)
                 printText(stderr, estimate::missingPlaceholdersWarning(printed.missing) + u'\n');
+            if (!toFile)
+                for (const QString &warning : printed.unusablePictures)
+                    printText(stderr, warning + u'\n');
             actions << journal::printedOn(printed.printer);
         });
     return actions.join(QStringLiteral("; "));

@@ -242,8 +242,8 @@ TEST_F(EstimatePreviewTest, AnSvgPictureNamingAPipeEndsInTheErrorBox)
     EXPECT_EQ(takeMessages(), QStringList());
 }
 
-// A template that lacks a placeholder still gives the estimate, and the window then says which
-// value is not in it.
+// A template that lacks a placeholder, or names a picture that is gone, still gives the
+// estimate, and the window then says which value and which picture are not in it.
 TEST_F(EstimatePreviewTest, WhatTheTemplateLeftOutIsSaidOnceTheEstimateIsMade)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -253,6 +253,7 @@ TEST_F(EstimatePreviewTest, WhatTheTemplateLeftOutIsSaidOnceTheEstimateIsMade)
     QByteArray html = contents(QCoreApplication::applicationDirPath() + "/dalko-en.rv");
     ASSERT_TRUE(html.contains("#прописью&"));
     html.replace("#прописью&", "");
+    html.replace("</body>", "<img src=\"печать.png\"></body>");
     {
         QFile file(form);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -261,9 +262,13 @@ TEST_F(EstimatePreviewTest, WhatTheTemplateLeftOutIsSaidOnceTheEstimateIsMade)
     enterGeneralWorkedExample();
     EXPECT_TRUE(withPreview(&program->TProg_F3(), [](auto &) {}));
     EXPECT_EQ(takeMessages(),
-              QStringList{BoxTitle + "Предупреждение: в шаблоне сметы нет меток "
-                                     "#прописью& — их значения в смету не попали. "
-                                     "Проверьте шаблон: dalko-calc --check-template"});
+              QStringList{BoxTitle +
+                          "Предупреждение: в шаблоне сметы нет меток "
+                          "#прописью& — их значения в смету не попали.\n"
+                          "Предупреждение: рисунок \"" +
+                          folder +
+                          "/печать.png\" шаблона сметы не напечатан: Нет такого файла или "
+                          "папки. Проверьте шаблон: dalko-calc --check-template"});
 }
 
 TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)

@@ -424,6 +424,63 @@ TEST_F(HostileFiles, PictureLargerThanShownPrintsInLittleMemory)
     EXPECT_LT(r.peakBytes, TemplateMemoryLimit);
 }
 
+// A picture of the firm's form that cannot be shown (a scanned stamp gone missing, a pipe, a
+// file too large, a text under a picture's name): the estimate is written without it, and
+// both the estimate's run and the template check name it.
+TEST_F(HostileFiles, APictureThatCannotBeShownIsNamed)
+{
+    const QString folder = userTemplates();
+    mkfifo(QFile::encodeName(folder + "/канал.png").constData(), 0600);
+    writtenFile("data/dalko/большой.png", QByteArray(1 << 20, 'x'), 5);
+    writtenFile("data/dalko/текст.png", "не рисунок", 1);
+    const std::pair<const char *, const char *> pictures[] = {
+        {"печать.png", "Нет такого файла или папки"},
+        {"канал.png", "канал"},
+        {"большой.png", "файл больше 4 МБ"},
+        {"текст.png", "файл не читается как рисунок"},
+    };
+    for (const auto &[picture, reason] : pictures) {
+        SCOPED_TRACE(picture);
+        QByteArray form = shippedTemplate("dalko-t.rv");
+        form.replace("</body>", "<img src=\"" + QByteArray(picture) + "\"></body>");
+        QFile file(folder + "/dalko-t.rv");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(form);
+        file.close();
+        const QString named = QStringLiteral("рисунок \"%1\" шаблона сметы не напечатан: ")
+                                  .arg(QDir(folder).filePath(QString::fromUtf8(picture)));
+        const Outcome estimate = calc({"--pdf", dir.filePath("смета.pdf"), reportFile()});
+        ASSERT_TRUE(estimate.finished);
+        EXPECT_EQ(estimate.status, 0) << estimate.err.toStdString();
+        EXPECT_TRUE(QFileInfo(dir.filePath("смета.pdf")).size() > 0);
+        EXPECT_TRUE(estimate.err.contains(named)) << estimate.err.toStdString();
+        EXPECT_TRUE(estimate.err.contains(QString::fromUtf8(reason))) << estimate.err.toStdString();
+        const Outcome check = calc({"--check-template", "boiler"});
+        ASSERT_TRUE(check.finished);
+        EXPECT_EQ(check.status, 1);
+        EXPECT_TRUE(check.out.contains(named)) << check.out.toStdString();
+    }
+}
+
+// A picture of 16 bits a channel is counted at the 8 bytes a point it decodes to.
+TEST_F(HostileFiles, SixteenBitPicturesKeepToTheMemoryBudget)
+{
+    QImage image(3900, 4000, QImage::Format_RGBA64);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(userTemplates() + "/глубокий.png"));
+    QByteArray form = shippedTemplate("dalko-t.rv");
+    form.replace("</body>", "<img src=\"глубокий.png\" width=\"20\" height=\"20\"></body>");
+    QFile file(userTemplates() + "/dalko-t.rv");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(form);
+    file.close();
+    const Outcome r = calc({"--pdf", dir.filePath("смета.pdf"), reportFile()});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("занял бы больше 64 МБ")) << r.err.toStdString();
+    EXPECT_LT(r.peakBytes, TemplateMemoryLimit);
+}
+
 // A word processor on Windows saves HTML in Windows-1251 and says so in the document.
 TEST_F(HostileFiles, TemplateIsReadInTheCodePageItDeclares)
 {

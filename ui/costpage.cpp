@@ -138,11 +138,14 @@ QStringList CostPage::fillEstimate(estimate::DocumentFiller &filler,
     return filler.fill(estimate::numbered(replacements, number));
 }
 
-void CostPage::warnOfMissing(const QStringList &missing)
+void CostPage::warnOfGaps(const QStringList &missing, const QStringList &unusablePictures)
 {
+    QStringList warnings = unusablePictures;
     if (!missing.isEmpty())
+        warnings.prepend(estimate::missingPlaceholdersWarning(missing));
+    if (!warnings.isEmpty())
         QMessageBox::warning(this, ApplicationTitle,
-                             estimate::missingPlaceholdersWarning(missing) +
+                             warnings.join(QStringLiteral(".\n")) +
                                  QStringLiteral(". Проверьте шаблон: dalko-calc --check-template"));
 }
 
@@ -152,14 +155,12 @@ void CostPage::Button1Click()
     requireCompleteCalculation();
     const QList<estimate::Replacement> replacements = estimateReplacements();
     const QString path = templatePath();
-    QStringList missing;
+    estimate::Printed printed;
     issue([&](const QString &number) {
-        const estimate::Printed printed =
-            estimate::printEstimate(path, estimate::numbered(replacements, number));
-        missing = printed.missing;
+        printed = estimate::printEstimate(path, estimate::numbered(replacements, number));
         return journal::printedOn(printed.printer);
     });
-    warnOfMissing(missing);
+    warnOfGaps(printed.missing, printed.unusablePictures);
 }
 
 void CostPage::Button5Click()
@@ -178,7 +179,7 @@ void CostPage::Button5Click()
         });
     });
     m_session.errors.execModal(preview);
-    warnOfMissing(missing);
+    warnOfGaps(missing, filler.unusablePictures());
 }
 
 void CostPage::Button6Click()

@@ -81,7 +81,8 @@ class CostPage : public Page {
     // Fails, naming the failed step, unless the last recomputation completed.
     void requireCompleteCalculation() const;
     // Once the estimate has gone out: which of its values the template left out.
-    void warnOfMissing(const QStringList &missing);
+    // After the estimate went out: what the template lacked, and the pictures it went without.
+    void warnOfGaps(const QStringList &missing, const QStringList &unusablePictures);
     // Issues the estimate through `output` (which prints or saves it with the number given
     // and says where it went), recorded in the register; fails after the estimate is out when
     // the register has something to tell.

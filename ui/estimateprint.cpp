@@ -43,7 +43,7 @@ Printed printEstimate(const QString &templatePath, const QList<Replacement> &rep
     if (printer.printerState() == QPrinter::Error)
         throw Error(QStringLiteral("Смета не напечатана: принтер \"%1\" сообщил об ошибке")
                         .arg(info.printerName()));
-    return {info.printerName(), missing};
+    return {info.printerName(), missing, filler.unusablePictures()};
 }
 
 } // namespace dalko::estimate

@@ -4,6 +4,7 @@
 #include "templatefiles.h"
 
 #include "numbers.h"
+#include "savefile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -53,6 +54,9 @@ QByteArray dataUrlBytes(const QUrl &url)
     return text.first(comma).toLower().endsWith(";base64") ? QByteArray::fromBase64(payload)
                                                            : payload;
 }
+
+const QString NotAPicture =
+    QStringLiteral("файл не читается как рисунок (сохраните его как PNG или JPEG)");
 
 // A picture that shows nothing but is not null: Qt reads the file itself for a null one.
 QImage emptyPicture()
@@ -183,9 +187,15 @@ QVariant TemplateDocument::loadResource(int type, const QUrl &name)
     if (url.scheme() == u"data") {
         bytes = dataUrlBytes(url);
     } else if (url.isLocalFile()) {
-        const FileBytes file = readTemplateFile(url.toLocalFile());
-        if (file.failure.isEmpty())
-            bytes = file.bytes;
+        const FileBytes file =
+            readRegularFile(url.toLocalFile(), MaxTemplateBytes,
+                            QStringLiteral("файл больше %1 МБ").arg(MaxTemplateBytes >> 20));
+        if (!file.failure.isEmpty() && type == ImageResource) {
+            noteUnusable(name, file.failure);
+            addResource(type, name, emptyPicture());
+            return emptyPicture();
+        }
+        bytes = file.bytes;
     }
     const QVariant value =
         type == ImageResource ? picture(name, bytes) : QVariant(bytes.isNull() ? "" : bytes);
@@ -206,8 +216,10 @@ QVariant TemplateDocument::picture(const QUrl &url, const QByteArray &bytes)
         return emptyPicture();
     }
     const QSize size = reader.size();
-    if (!size.isValid())
+    if (!size.isValid()) {
+        noteUnusable(url, NotAPicture);
         return emptyPicture();
+    }
     const qint64 pixels = qint64(size.width()) * size.height();
     if (pixels > MaxPicturePixels) {
         refusePicture(url, QStringLiteral("слишком велик (%1 × %2 точек, допустимо не больше "
@@ -217,7 +229,10 @@ QVariant TemplateDocument::picture(const QUrl &url, const QByteArray &bytes)
                                .arg(MaxPicturePixels / 1'000'000));
         return emptyPicture();
     }
-    m_pictureBytes += pixels * 4;
+    // A picture of 16 bits a channel is decoded at 8 bytes a point.
+    const int bytesPerPixel =
+        qMax(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+    m_pictureBytes += pixels * bytesPerPixel;
     if (m_pictureBytes > MaxPictureBytes) {
         refusePicture(url, QStringLiteral("вместе с прежними рисунками занял бы больше %1 МБ "
                                           "памяти: уменьшите рисунки шаблона")
@@ -230,19 +245,32 @@ QVariant TemplateDocument::picture(const QUrl &url, const QByteArray &bytes)
             reader.setScaledSize(scaled);
     }
     const QImage image = reader.read();
-    return image.isNull() ? emptyPicture() : image;
+    if (image.isNull()) {
+        noteUnusable(url, NotAPicture);
+        return emptyPicture();
+    }
+    return image;
+}
+
+QString TemplateDocument::pictureName(const QUrl &url) const
+{
+    return url.scheme() == u"data"
+               ? QStringLiteral("рисунок, вложенный в шаблон сметы,")
+               : QStringLiteral("рисунок \"%1\" шаблона сметы")
+                     .arg(QDir::toNativeSeparators(baseUrl().resolved(url).toLocalFile()));
+}
+
+void TemplateDocument::noteUnusable(const QUrl &url, const QString &reason)
+{
+    m_unusablePictures
+        << QStringLiteral("Предупреждение: %1 не напечатан: %2").arg(pictureName(url), reason);
 }
 
 void TemplateDocument::refusePicture(const QUrl &url, const QString &reason)
 {
     if (!m_pictureFailure.isEmpty())
         return;
-    const QString picture =
-        url.scheme() == u"data"
-            ? QStringLiteral("рисунок, вложенный в шаблон сметы,")
-            : QStringLiteral("рисунок \"%1\" шаблона сметы")
-                  .arg(QDir::toNativeSeparators(baseUrl().resolved(url).toLocalFile()));
-    m_pictureFailure = QStringLiteral("Смета не сформирована: %1 %2").arg(picture, reason);
+    m_pictureFailure = QStringLiteral("Смета не сформирована: %1 %2").arg(pictureName(url), reason);
 }
 
 void TemplateDocument::loadPictures()

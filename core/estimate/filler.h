@@ -40,6 +40,9 @@ class TemplateDocument : public QTextDocument {
     // Decodes every picture the document shows, each once and scaled down to the largest
     // size it is shown at. Fails with the first picture refused.
     void loadPictures();
+    // A warning for each picture that cannot be shown (missing, no regular file, too large a
+    // file, not a picture): the estimate prints without it, and the user must be told.
+    const QStringList &unusablePictures() const { return m_unusablePictures; }
 
   protected:
     QVariant loadResource(int type, const QUrl &name) override;
@@ -48,10 +51,13 @@ class TemplateDocument : public QTextDocument {
     QVariant picture(const QUrl &url, const QByteArray &bytes);
     // Keeps the first refusal, for loadPictures: nothing may be thrown through Qt's import.
     void refusePicture(const QUrl &url, const QString &reason);
+    void noteUnusable(const QUrl &url, const QString &reason);
+    QString pictureName(const QUrl &url) const;
 
     QHash<QUrl, QSizeF> m_shownSizes;
     qint64 m_pictureBytes = 0;
     QString m_pictureFailure;
+    QStringList m_unusablePictures;
 };
 
 // The warning that the placeholders a template lacked (DocumentFiller::fill) printed nothing.
@@ -77,6 +83,8 @@ class DocumentFiller {
     QStringList fill(const QList<Replacement> &replacements);
 
     QString plainText() const { return m_document->toPlainText(); }
+    // Warnings of the pictures the estimate prints without (TemplateDocument).
+    const QStringList &unusablePictures() const { return m_document->unusablePictures(); }
     const QTextDocument &document() const { return *m_document; }
     // Lays the document out on the device's pages (A4 or the printer's, 15 mm margins) and
     // returns their number. Fails when the layout does not fit a sane number of pages.

@@ -73,7 +73,7 @@ QStringList TemplateCheck::lines() const
          {&missing, &mixedFormat, &withoutNumber, &unknown})
         for (const TemplateFinding &finding : *findings)
             all << finding.line();
-    return all;
+    return all + unusablePictures;
 }
 
 TemplateCheck checkTemplate(const QString &templatePath, Estimate estimate)
@@ -81,6 +81,8 @@ TemplateCheck checkTemplate(const QString &templatePath, Estimate estimate)
     DocumentFiller filler;
     filler.open(templatePath);
     const QTextDocument &document = filler.document();
+    TemplateCheck check;
+    check.unusablePictures = filler.unusablePictures();
     const QStringList own = estimatePlaceholders(estimate);
     const QSet<QString> ownSet(own.begin(), own.end());
     const QStringList other =
@@ -90,7 +92,6 @@ TemplateCheck checkTemplate(const QString &templatePath, Estimate estimate)
     static const QRegularExpression placeholderLike(QStringLiteral("#[^\\s#&]+&"),
                                                     QRegularExpression::UseUnicodePropertiesOption);
 
-    TemplateCheck check;
     QSet<QString> present, mixed, unknown;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();

@@ -34,9 +34,15 @@ struct TemplateCheck {
     // they stand.
     QList<TemplateFinding> unknown;
 
-    // Every placeholder is there, each in one format.
-    bool passed() const { return missing.isEmpty() && mixedFormat.isEmpty(); }
-    // One line per finding: missing, mixed format, without number, unknown.
+    // Warnings of the pictures the template names that cannot be shown.
+    QStringList unusablePictures;
+
+    // Every placeholder is there, each in one format, and every picture can be shown.
+    bool passed() const
+    {
+        return missing.isEmpty() && mixedFormat.isEmpty() && unusablePictures.isEmpty();
+    }
+    // One line per finding: missing, mixed format, without number, unknown, pictures.
     QStringList lines() const;
 };
 
