@@ -366,6 +366,29 @@ TEST_F(Calc, NulInAValueKeepsOneLinePerName)
     EXPECT_EQ(r.value("#РайК&"), "15");
 }
 
+// A UTF-16 report file with half a surrogate pair in the customer's name: the estimate is
+// whole, with U+FFFD in its place, and the warning names the line.
+TEST_F(Calc, ALoneSurrogateIsReplacedAndNamed)
+{
+    QStringList lines = workedExample();
+    lines[0] = QStringLiteral("ООО ") + QChar(0xD800) + QStringLiteral("Заказчик");
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : lines.join("\r\n") + "\r\n")
+        bytes += QByteArray::fromRawData(reinterpret_cast<const char *>(&c), 2);
+    const QString path = dir.filePath("utf16.rvj");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const Outcome r = calc({"--odt", dir.filePath("смета.odt"), path});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.value("#форма&"), QStringLiteral("ООО \uFFFDЗаказчик"));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Предупреждение (файл отчета): строка 1, \"ООО "
+                                              "\uFFFDЗаказчик\": знак, которого нет в Юникоде")))
+        << r.err.toStdString();
+}
+
 TEST_F(Calc, UsageErrorsExitWithTwoAndWriteNothing)
 {
     const QString report = file("g.rvj", workedExample());

@@ -104,6 +104,10 @@ QString noteOn(Calculator calculator, int number, const QString &text, QChar dec
                 .arg(items);
         return {};
     }
+    // A character the file held no valid Unicode for (a lone UTF-16 surrogate) was read as
+    // U+FFFD: the text prints differently from what was saved.
+    if (text.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("знак, которого нет в Юникоде, заменен знаком «\uFFFD»");
     if (text.isEmpty() || kind != LineKind::NumericText)
         return {};
     const bool converts = parseNumber(text, decimal).has_value();
