@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTest>
 
 namespace dalko::test {
@@ -28,12 +29,29 @@ ModalWatcher::ModalWatcher()
     m_timer.setInterval(20);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
     m_timer.start();
+    QApplication::instance()->installEventFilter(this);
 }
 
-ModalWatcher::~ModalWatcher() { m_timer.stop(); }
+ModalWatcher::~ModalWatcher()
+{
+    QApplication::instance()->removeEventFilter(this);
+    m_timer.stop();
+}
+
+bool ModalWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    // Answered once the dialog's own event loop runs, as a user's click would come.
+    if (event->type() == QEvent::Show &&
+        (qobject_cast<QMessageBox *>(watched) || qobject_cast<QFileDialog *>(watched)))
+        QTimer::singleShot(0, this, [this] { poll(); });
+    return false;
+}
 
 void ModalWatcher::poll()
 {
+    if (m_polling)
+        return;
+    const QScopedValueRollback polling(m_polling, true);
     QWidget *modal = QApplication::activeModalWidget();
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         messages << box->windowTitle() + u'|' + box->text();

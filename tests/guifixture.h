@@ -36,10 +36,12 @@ namespace dalko::test {
 // How the watcher records an error box: its caption, "|", its text.
 inline const QString BoxTitle = ApplicationTitle + u'|';
 
-class ModalWatcher {
+// Answers each message box and file dialog as soon as it is shown (and, should a show go
+// unseen, at the next tick of a timer).
+class ModalWatcher : public QObject {
   public:
     ModalWatcher();
-    ~ModalWatcher();
+    ~ModalWatcher() override;
 
     // The texts of the message boxes seen so far, each answered by its default button (or
     // by `answer` when set).
@@ -51,9 +53,13 @@ class ModalWatcher {
     // Sees each file dialog, open, before it is answered.
     std::function<void(QFileDialog *)> inspectFileDialog;
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     void poll();
     QTimer m_timer;
+    bool m_polling = false; // an inspection that waits runs events, among them the next poll
 };
 
 class GuiTest : public ::testing::Test {
