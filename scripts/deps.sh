@@ -22,6 +22,8 @@ test_packages=(
     poppler-utils cups cups-client cups-bsd cups-filters
     libreoffice-writer-nogui
     build-essential debhelper devscripts git lintian appstream desktop-file-utils shared-mime-info
+    # A minimal Debian 12 in which the package is built from its Build-Depends alone.
+    mmdebstrap
     man-db
     time xvfb xdotool
     # Qt's SVG picture plugin, present on many desktops: the tests show that a template's SVG

@@ -37,10 +37,9 @@ sanitized() {
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDALKO_SANITIZE=ON \
         -DDALKO_WERROR=ON -DDALKO_BUILD_TESTS=ON
     cmake --build build-sanitize -j2 --target dalko_core_tests dalko_gui_tests
-    # Qt keeps some allocations until exit on purpose; leaks are not what this run looks for.
-    (cd build-sanitize/bin && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ./dalko_core_tests && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ./dalko_gui_tests)
+    # Leaks are looked for too (LeakSanitizer, on with AddressSanitizer).
+    (cd build-sanitize/bin && export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 &&
+        ./dalko_core_tests && ./dalko_gui_tests)
 }
 
 stage "packages" scripts/deps.sh test

@@ -10,12 +10,15 @@
 #include "T_U2.h"
 #include "report_samples.h"
 #include "version.h"
+#include "window.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -176,6 +179,51 @@ TEST_F(Flow, SplashIsCentred)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((program->TLogo_F().frameGeometry().center() - screen.center()).manhattanLength(), 1);
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TLogo_F()});
+}
+
+// On a firm's screen a page stands whole at the centre, as it always has.
+TEST_F(Flow, APageOnAnOrdinaryScreenStandsWholeAtTheCentre)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1280, 1024));
+    present(&program->TProg_F());
+    EXPECT_EQ(program->TProg_F().size(), QSize(1084, 672));
+    // Placed before its first showing, when the window's frame is not known yet.
+    EXPECT_LE((program->TProg_F().geometry().center() - screen.center()).manhattanLength(), 4);
+    const auto *scroll = program->TProg_F().findChild<QScrollArea *>("pageScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(program->TProg_F().Button1->mapTo(&program->TProg_F(), QPoint()),
+              program->TProg_F().Button1->mapTo(program->TProg_F().Panel1, QPoint()) + QPoint(5, 5))
+        << "the controls keep their places";
+}
+
+// A window larger than the screen (a page at 150 % on 1280 × 1024) keeps its caption and its
+// left part on the screen; one that fits is centred.
+TEST(WindowPlace, AWindowNeverStartsAboveOrLeftOfTheScreen)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    EXPECT_EQ(placeWithin(QRect(0, 0, 1626, 1008), screen), QPoint(0, 8));
+    EXPECT_EQ(placeWithin(QRect(0, 0, 1084, 672), screen), QPoint(98, 176));
+    EXPECT_EQ(placeWithin(QRect(0, 0, 900, 700), QRect(1280, 30, 800, 570)), QPoint(1280, 30));
+}
+
+// On a screen smaller than a page, the page fits it and scrolls to every control.
+TEST_F(Flow, APageLargerThanTheScreenScrolls)
+{
+    auto &page = program->TProg_F();
+    page.fitInto({800, 560});
+    page.show();
+    EXPECT_EQ(page.size(), QSize(800, 560));
+    auto *scroll = page.findChild<QScrollArea *>("pageScroll");
+    ASSERT_NE(scroll, nullptr);
+    scroll->ensureWidgetVisible(page.Button1); // "Далее", at the bottom right
+    const QRect shown(QPoint(), scroll->viewport()->size());
+    EXPECT_TRUE(shown.contains(
+        QRect(page.Button1->mapTo(scroll->viewport(), QPoint()), page.Button1->size())));
+    EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
 }
 
 // `dalko FILE.rvj`: the splash as usual, then the first page of the file's calculator, loaded.

@@ -9,7 +9,6 @@
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Russian regional settings: a decimal comma, as the firms use.
     qputenv("LC_ALL", "ru_RU.UTF-8");
     // No printer unless a test's own print server is named: printing is never left to
@@ -22,6 +21,14 @@ int main(int argc, char *argv[])
     const QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(config.path()));
+    // A screen as a firm's desk has, 1280 × 1024, rather than the platform's 800 × 600, on which
+    // every page would scroll.
+    QFile screens(config.filePath("screens.json"));
+    if (screens.open(QIODevice::WriteOnly))
+        screens.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1280,
+                         "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
     QApplication app(argc, argv);
     dalko::setUpApplication();
     ::testing::InitGoogleTest(&argc, argv);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace dalko {
 
@@ -30,12 +32,20 @@ constexpr QSize PageSize{1084, 672};
 
 } // namespace
 
+QPoint placeWithin(const QRect &frame, const QRect &available)
+{
+    QRect placed = frame;
+    placed.moveCenter(available.center());
+    return {qMax(placed.left(), available.left()), qMax(placed.top(), available.top())};
+}
+
 void present(QWidget *window)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
+        const QRect available = screen->availableGeometry();
+        if (auto *page = qobject_cast<Page *>(window))
+            page->fitInto(available.size() - (window->frameGeometry().size() - window->size()));
+        window->move(placeWithin(window->frameGeometry(), available));
     }
     window->show();
     window->activateWindow();
@@ -84,7 +94,18 @@ Page::Page(Session &session, const QString &caption, int titleX)
     : Window(session, caption, PageSize)
 {
     setFixedSize(PageSize);
-    Panel1 = new QFrame(this);
+    // The page's controls lie on a surface of the page's own size, which scrolls when the
+    // screen is smaller than the page.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *surface = new QWidget;
+    surface->setFixedSize(PageSize);
+    scroll->setWidget(surface);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    Panel1 = new QFrame(surface);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setGeometry(PanelPlace.x, PanelPlace.y, PanelPlace.width, PanelPlace.height);
@@ -95,6 +116,8 @@ Page::Page(Session &session, const QString &caption, int titleX)
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
+
+void Page::fitInto(QSize room) { setFixedSize(PageSize.boundedTo(room)); }
 
 void Page::setNeighbours(QWidget *previous, QWidget *next)
 {

@@ -19,9 +19,12 @@ struct Session;
 struct Place;
 struct FontSpec;
 
-// Shows a window at the centre of the desktop and makes it the active window, so that its
-// FormActivate runs.
+// Shows a window at the centre of the screen's available area and makes it the active window,
+// so that its FormActivate runs. A page larger than that area is made to fit it and scrolls.
 void present(QWidget *window);
+// Where a window's frame goes in the available area: centred, and where it is larger, its top
+// left corner at the area's, so that its caption and left part are always on the screen.
+QPoint placeWithin(const QRect &frame, const QRect &available);
 // Hides one window and presents another.
 void switchWindow(QWidget *from, QWidget *to);
 
@@ -78,6 +81,9 @@ class Page : public Window {
 
     // The pages "Назад" and "Далее" lead to, once the program has built them all.
     void setNeighbours(QWidget *previous, QWidget *next);
+    // The page's own size where the room allows it; in less room, what fits, the rest
+    // scrolled to.
+    void fitInto(QSize room);
 
     QFrame *Panel1;
     QLabel *Image1;
