@@ -3,26 +3,26 @@
 // same core functions the pages call), and prints the quantities and the estimate's
 // replacements.
 
-#include "application.h"
+#include "appidentity.h"
 #include "commandline.h"
-#include "errorbox.h"
 #include "estimate/boilerestimate.h"
 #include "estimate/estimatenumber.h"
 #include "estimate/generalestimate.h"
 #include "estimate/templatecheck.h"
 #include "estimate/templatefiles.h"
-#include "estimateprint.h"
 #include "journal/journal.h"
 #include "journal/journalcsv.h"
+#include "printmodule.h"
 #include "reportfile/calculation.h"
 #include "savefile.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibrary>
 #include <QLocale>
 
 #include <cstdio>
@@ -292,19 +292,16 @@ void printQuantities(const QList<report::NamedQuantity> &quantities, QChar decim
 // goes to standard error as the error box would show it.
 class Steps {
   public:
-    Steps()
-    {
-        m_errors.setSink([this](const QString &text) {
-            ++m_failures;
-            printText(stderr, text + u'\n');
-        });
-    }
     // False when the step failed, whatever failed before.
     bool run(const std::function<void()> &action)
     {
-        const int before = m_failures;
-        m_errors.run(action);
-        return m_failures == before;
+        try {
+            action();
+            return true;
+        } catch (...) {
+            fail(errorOf(std::current_exception()).message());
+            return false;
+        }
     }
     // A failure that is no error of a step: the run ends with status 1.
     void fail(const QString &text)
@@ -315,9 +312,27 @@ class Steps {
     int status() const { return m_failures > 0 ? 1 : 0; }
 
   private:
-    ErrorReporter m_errors;
     int m_failures = 0;
 };
+
+// The estimate printed on the default printer, through the print module.
+print::PrintedEstimate printEstimate(const QString &templatePath,
+                                     const QList<estimate::Replacement> &replacements)
+{
+    QLibrary module(QCoreApplication::applicationDirPath() + u'/' +
+                    QLatin1String(print::ModuleName));
+    const auto print =
+        reinterpret_cast<print::PrintEstimate>(module.resolve(print::PrintEstimateSymbol));
+    if (!print)
+        throw Error(QStringLiteral("Смета не напечатана: не загружен модуль печати программы "
+                                   "(%1)")
+                        .arg(module.errorString()));
+    print::PrintedEstimate printed;
+    print(templatePath, replacements, printed);
+    if (!printed.failure.isEmpty())
+        throw Error(printed.failure);
+    return printed;
+}
 
 QString installedTemplate(report::Calculator kind)
 {
@@ -356,7 +371,7 @@ QString writeEstimate(Steps &steps, const Options &options, report::Calculator k
     }
     if (options.print)
         steps.run([&] {
-            const estimate::Printed printed = estimate::printEstimate(templatePath, replacements);
+            const print::PrintedEstimate printed = printEstimate(templatePath, replacements);
             if (!printed.missing.isEmpty() && !toFile)
                 printText(stderr, estimate::missingPlaceholdersWarning(printed.missing) + u'\n');
             if (!toFile)
@@ -589,8 +604,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     qInstallMessageHandler(dropQtMessages);
-    QApplication app(argc, argv);
-    setUpApplication();
+    QGuiApplication app(argc, argv);
+    setApplicationIdentity();
     const QtTranslation translation(QLocale::system());
     const std::variant<Options, int> parsed = CommandLine().parse(app.arguments());
     if (const int *status = std::get_if<int>(&parsed))

@@ -1,5 +1,7 @@
 #include "numbers.h"
 
+#include <new>
+
 #include <QDate>
 #include <QLocale>
 
@@ -9,6 +11,22 @@
 #include <locale.h>
 
 namespace dalko {
+
+Error errorOf(std::exception_ptr exception)
+{
+    try {
+        std::rethrow_exception(exception);
+    } catch (const Error &error) {
+        return error;
+    } catch (const std::bad_alloc &) {
+        return Error(QStringLiteral("Недостаточно памяти: действие прервано"));
+    } catch (const std::exception &other) {
+        return Error(QStringLiteral("Внутренняя ошибка программы: %1")
+                         .arg(QString::fromLocal8Bit(other.what())));
+    } catch (...) {
+        return Error(QStringLiteral("Внутренняя ошибка программы"));
+    }
+}
 
 Error::Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
 

@@ -41,6 +41,10 @@ class Error : public std::exception {
     QByteArray m_utf8;
 };
 
+// Any exception as an error of the program's own, for the user to read: a failed allocation,
+// an unexpected exception of a library.
+Error errorOf(std::exception_ptr exception);
+
 // The decimal separator and the short date format of the regional settings.
 struct NumberFormat {
     QChar decimal = u'.';

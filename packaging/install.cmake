@@ -13,6 +13,8 @@ set(dalko_packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${dalko_packaging_dir})
 
 install(TARGETS dalko dalko-calc RUNTIME DESTINATION ${DALKO_PROGRAM_DIR})
+# dalko-calc --print loads it from the program folder.
+install(TARGETS dalko-print LIBRARY DESTINATION ${DALKO_PROGRAM_DIR})
 
 set(dalko_program_files)
 set(dalko_templates)

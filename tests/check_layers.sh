@@ -3,7 +3,9 @@
 # its include root is its own (core ← ui ← general, boiler ← app, cli).
 # - no file of core/ includes a widget or print header, even by its module path;
 # - the core's objects are compiled without the source root, QtWidgets or QtPrintSupport;
-# - a page includes no other page: a later page is handed what it reads.
+# - a page includes no other page: a later page is handed what it reads;
+# - dalko-calc includes nothing of the window layer and needs no widget or print library: only
+#   its print module (cli/print/), loaded for --print, does.
 #
 # Usage: check_layers.sh SOURCE_DIR QT_INCLUDE_DIR BUILD_DIR
 set -euo pipefail
@@ -45,4 +47,15 @@ for file in general/* boiler/*; do
         [ "$included" = "$own" ] || fail "$file includes the page $included.h"
     done < <(grep -oE "#include \"($pages)\.h\"" "$file" | sed -E 's/#include "(.*)\.h"/\1/')
 done
+for file in cli/*.cpp cli/*.h; do
+    [ -e "$file" ] || continue
+    while read -r included; do
+        [ -e "ui/$included" ] && fail "$file includes $included of the window layer"
+    done < <(grep -oE '#include "[^"]+"' "$file" | sed -E 's/#include "(.*)"/\1/')
+done
+if [ -x "$build/bin/dalko-calc" ] && command -v readelf >/dev/null; then
+    needed=$(readelf -d "$build/bin/dalko-calc" | grep NEEDED || true)
+    grep -qE 'Qt6(Widgets|PrintSupport)' <<<"$needed" &&
+        fail "dalko-calc needs a widget or print library: $needed"
+fi
 exit $failures

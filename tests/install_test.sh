@@ -131,6 +131,7 @@ expected=$(sort <<'EOF_LIST'
 ./usr/bin/dalko-calc -> ../lib/dalko/dalko-calc
 ./usr/lib/dalko/dalko
 ./usr/lib/dalko/dalko-calc
+./usr/lib/dalko/dalko-print.so
 ./usr/lib/dalko/splash.jpg
 ./usr/lib/dalko/logo.jpg
 ./usr/lib/dalko/dalko.png
@@ -158,8 +159,8 @@ fi
 awk '$2 != "root/root" { exit 1 }' <<<"$contents" || fail "package files are not owned by root"
 grep -E '\./usr/lib/dalko/dalko(-calc)?$' <<<"$contents" | grep -qv '^-rwxr-xr-x' &&
     fail "executables in the package are not mode 755"
-[ "$(dpkg-deb -c "$dbgsym" | grep -c '\./usr/lib/debug/\.build-id/.*\.debug$')" -eq 2 ] ||
-    fail "the -dbgsym package does not hold the debug symbols of both programs"
+[ "$(dpkg-deb -c "$dbgsym" | grep -c '\./usr/lib/debug/\.build-id/.*\.debug$')" -eq 3 ] ||
+    fail "the -dbgsym package does not hold the debug symbols of both programs and the print module"
 
 # The hardening of Debian's flags, in the programs of the package and in those of the plain
 # build: PIE, stack protector, read-only relocations, immediate binding. Control-flow protection

@@ -72,5 +72,29 @@ lpadmin -d dalko-test
 export QT_QPA_PLATFORM=offscreen DALKO_PRINT_JOB="$job"
 status=0
 "$build/bin/dalko_gui_tests" --gtest_filter='PrintEndToEnd.*' || status=$?
+
+# dalko-calc --print, through the print module it loads only then: a general estimate reaches
+# the printer with its total.
+report="$work/общий.rvj"
+printf '%s\r\n' "не задано" "не задано" "не задано" 30000 35 35 15 1000 100 0 0 0 0 0 0 0 0 0 0 0 0 \
+    1000 | iconv -f UTF-8 -t CP1251 >"$report"
+rm -f "$job"
+if LC_ALL=ru_RU.UTF-8 XDG_DATA_HOME="$work/data" "$build/bin/dalko-calc" --date 2026-06-01 \
+    --print "$report" >"$work/calc.out" 2>"$work/calc.err"; then
+    for _ in $(seq 100); do
+        [ -s "$job" ] && break
+        sleep 0.2
+    done
+    printed=$(pdftotext "$job" - 2>/dev/null || true)
+    total=$(awk -F'\t' '$1 == "Label11" { print $2 }' "$work/calc.out")
+    if [ -z "$total" ] || ! grep -qF -- "$total" <<<"$printed"; then
+        echo "FAIL: dalko-calc --print: the printed job lacks the total \"$total\"" >&2
+        status=1
+    fi
+else
+    echo "FAIL: dalko-calc --print:" >&2
+    cat "$work/calc.err" >&2
+    status=1
+fi
 [ $status -ne 0 ] && cat "$work/log/error_log" >&2 2>/dev/null
 exit $status

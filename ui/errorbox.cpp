@@ -40,28 +40,6 @@ void showErrorBox(const QString &message)
     box.exec();
 }
 
-namespace {
-
-// Any exception ends its handler like an error of the program's own; the user sees what
-// happened and the program goes on.
-Error asError(std::exception_ptr exception)
-{
-    try {
-        std::rethrow_exception(exception);
-    } catch (const Error &error) {
-        return error;
-    } catch (const std::bad_alloc &) {
-        return Error(QStringLiteral("Недостаточно памяти: действие прервано"));
-    } catch (const std::exception &other) {
-        return Error(QStringLiteral("Внутренняя ошибка программы: %1")
-                         .arg(QString::fromLocal8Bit(other.what())));
-    } catch (...) {
-        return Error(QStringLiteral("Внутренняя ошибка программы"));
-    }
-}
-
-} // namespace
-
 void ErrorReporter::run(const std::function<void()> &handler)
 {
     {
@@ -70,7 +48,7 @@ void ErrorReporter::run(const std::function<void()> &handler)
         try {
             handler();
         } catch (...) {
-            const Error error = asError(std::current_exception());
+            const Error error = errorOf(std::current_exception());
             if (m_depth > 1)
                 m_pending = error;
             else
