@@ -74,6 +74,32 @@ grep -q $'^Label11\t' "$work/calc.out" || { echo "dalko-calc printed no total" >
 read -r pdf_wall pdf_worst pdf_mb < <(measure_calc --pdf "$work/estimate.pdf")
 [ -s "$work/estimate.pdf" ] || { echo "dalko-calc wrote no PDF" >&2; exit 1; }
 
+# Side by side with the word processor's way to the same estimate (bench/wordprocessor_route.py:
+# LibreOffice started headless, the template's placeholders replaced one by one through UNO, the
+# PDF written, the office closed), in pairs, one after the other: wall time and peak memory.
+echo "== dalko-calc --pdf against the word processor, $runs pairs"
+"${russian[@]}" "$bin/dalko-calc" "$report" >"$work/values.txt"
+route_walls=$work/route-walls calc_walls=$work/calc-walls route_rss=$work/route-rss
+: >"$route_walls"
+: >"$calc_walls"
+: >"$route_rss"
+wall_of() { awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + p[k]; print s }' "$1"; }
+for ((i = 0; i < runs; i++)); do
+    /usr/bin/time -v -o "$work/time.txt" "${russian[@]}" "$bin/dalko-calc" --pdf "$work/paired.pdf" "$report" >/dev/null
+    wall_of "$work/time.txt" >>"$calc_walls"
+    rm -f "$work/route.pdf"
+    /usr/bin/time -v -o "$work/time.txt" /usr/bin/python3 "$root/bench/wordprocessor_route.py" \
+        "$bin/dalko-en.rv" "$work/values.txt" "$work/route.pdf" >/dev/null 2>"$work/route.err" &&
+        [ -s "$work/route.pdf" ] || { echo "the word processor's route failed:" >&2; cat "$work/route.err" >&2; exit 1; }
+    wall_of "$work/time.txt" >>"$route_walls"
+    awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt" >>"$route_rss"
+done
+paired_calc=$(median <"$calc_walls")
+route_wall=$(median <"$route_walls")
+route_mb=$(maximum <"$route_rss")
+wall_ratio=$(awk -v a="$paired_calc" -v b="$route_wall" 'BEGIN { printf "%.3f", a / b }')
+memory_ratio=$(awk -v a="$pdf_mb" -v b="$route_mb" 'BEGIN { printf "%.3f", a / b }')
+
 # The register at scale: a journal of COUNT issued estimates, written by SQLite itself.
 large_journal() {
     local journal=$1 count=$2
@@ -211,4 +237,8 @@ row "--journal-list, 20,000 records, peak memory" "$list_small_mb MB" "" "" ""
 row "--journal-list, 200,000 records, peak memory" "$list_large_mb MB" "< 20,000 + 10 MB" "$list_large_mb" "$(awk -v v="$list_small_mb" 'BEGIN { print v + 10 }')"
 row "--record --pdf on an empty journal (median)" "$record_empty_ms ms" "" "" ""
 row "--record --pdf on 200,000 records (median)" "$record_large_ms ms" "< empty + 20 ms" "$record_large_ms" "$((record_empty_ms + 20))"
+row "word processor's route (median of pairs)" "$route_wall s" "" "" ""
+row "word processor's route, peak memory" "$route_mb MB" "" "" ""
+row "dalko-calc --pdf / word processor, wall (paired medians)" "$wall_ratio" "≤ 0.03" "$wall_ratio" 0.0301
+row "dalko-calc --pdf / word processor, peak memory" "$memory_ratio" "≤ 0.125" "$memory_ratio" 0.1251
 row "start until splash shown (median; worst $start_worst ms)" "$start_ms ms" "< 500 ms" "$start_ms" 500

@@ -21,6 +21,9 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     poppler-utils cups cups-client cups-bsd cups-filters
     libreoffice-writer-nogui
+    # The word processor's way to an estimate, driven through UNO, beside which the
+    # benchmarks measure dalko-calc.
+    python3-uno
     build-essential debhelper devscripts git lintian appstream desktop-file-utils shared-mime-info
     # A minimal Debian 12 in which the package is built from its Build-Depends alone.
     mmdebstrap
