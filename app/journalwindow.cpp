@@ -1,7 +1,7 @@
 #include "journalwindow.h"
 
-#include "Prog_U.h"
-#include "T_U1.h"
+#include "boilercustomerpage.h"
+#include "generalcustomerpage.h"
 #include "journal/journalcsv.h"
 #include "program.h"
 #include "savefile.h"
@@ -220,8 +220,8 @@ void openJournal(Program &program, QWidget *from)
     if (program.errors.execModal(window) != QDialog::Accepted || !window.opened())
         return;
     QWidget *firstPage = *window.opened() == report::Calculator::General
-                             ? static_cast<QWidget *>(&program.TProg_F())
-                             : &program.TT_F1();
+                             ? static_cast<QWidget *>(&program.generalCustomerPage())
+                             : &program.boilerCustomerPage();
     switchWindow(from, firstPage);
 }
 

@@ -1,14 +1,14 @@
 #include "program.h"
 
-#include "Logo_U.h"
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "Prog_UL2.h"
-#include "T_U1.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "boilercustomerpage.h"
+#include "consumptionpage.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 #include "journalwindow.h"
 #include "reportbinding.h"
+#include "splashscreen.h"
+#include "startwindow.h"
 
 namespace dalko {
 
@@ -18,15 +18,15 @@ Program::~Program() = default;
 
 void Program::createWindows()
 {
-    m_logo = std::make_unique<dalko::TLogo_F>(*this);
-    m_customer = std::make_unique<dalko::TProg_F>(*this);
-    m_consumption = std::make_unique<dalko::TProg_F2>(*this);
-    m_cost = std::make_unique<dalko::TProg_F3>(*this, *m_customer, m_consumption->fuelTotals(),
-                                               m_customer->reportBindings() +
-                                                   m_consumption->reportBindings());
-    m_choice = std::make_unique<dalko::TProg_FL2>(*this);
-    m_boilerCustomer = std::make_unique<dalko::TT_F1>(*this);
-    m_boilerCost = std::make_unique<dalko::TT_F2>(*this, *m_boilerCustomer);
+    m_logo = std::make_unique<dalko::SplashScreen>(*this);
+    m_customer = std::make_unique<dalko::GeneralCustomerPage>(*this);
+    m_consumption = std::make_unique<dalko::ConsumptionPage>(*this);
+    m_cost = std::make_unique<dalko::GeneralCostPage>(
+        *this, *m_customer, m_consumption->fuelTotals(),
+        m_customer->reportBindings() + m_consumption->reportBindings());
+    m_choice = std::make_unique<dalko::StartWindow>(*this);
+    m_boilerCustomer = std::make_unique<dalko::BoilerCustomerPage>(*this);
+    m_boilerCost = std::make_unique<dalko::BoilerCostPage>(*this, *m_boilerCustomer);
     m_customer->setNeighbours(nullptr, m_consumption.get());
     m_consumption->setNeighbours(m_customer.get(), m_cost.get());
     m_cost->setNeighbours(m_consumption.get(), nullptr);

@@ -12,13 +12,13 @@
 
 namespace dalko {
 
-class TLogo_F;
-class TProg_FL2;
-class TProg_F;
-class TProg_F2;
-class TProg_F3;
-class TT_F1;
-class TT_F2;
+class SplashScreen;
+class StartWindow;
+class GeneralCustomerPage;
+class ConsumptionPage;
+class GeneralCostPage;
+class BoilerCustomerPage;
+class BoilerCostPage;
 class CostPage;
 
 struct Program : Session {
@@ -43,23 +43,23 @@ struct Program : Session {
     // on lines not taken as written (report::assign).
     QStringList loadReport(report::Calculator calculator, const QStringList &lines) override;
 
-    dalko::TLogo_F &TLogo_F() const { return *m_logo; } // the main window
-    dalko::TProg_F &TProg_F() const { return *m_customer; }
-    dalko::TProg_F2 &TProg_F2() const { return *m_consumption; }
-    dalko::TProg_F3 &TProg_F3() const { return *m_cost; }
-    dalko::TProg_FL2 &TProg_FL2() const { return *m_choice; }
-    dalko::TT_F1 &TT_F1() const { return *m_boilerCustomer; }
-    dalko::TT_F2 &TT_F2() const { return *m_boilerCost; }
+    dalko::SplashScreen &splashScreen() const { return *m_logo; } // the main window
+    dalko::GeneralCustomerPage &generalCustomerPage() const { return *m_customer; }
+    dalko::ConsumptionPage &consumptionPage() const { return *m_consumption; }
+    dalko::GeneralCostPage &generalCostPage() const { return *m_cost; }
+    dalko::StartWindow &startWindow() const { return *m_choice; }
+    dalko::BoilerCustomerPage &boilerCustomerPage() const { return *m_boilerCustomer; }
+    dalko::BoilerCostPage &boilerCostPage() const { return *m_boilerCost; }
 
   private:
     // Destroyed in the reverse order of their creation.
-    std::unique_ptr<dalko::TLogo_F> m_logo;
-    std::unique_ptr<dalko::TProg_F> m_customer;
-    std::unique_ptr<dalko::TProg_F2> m_consumption;
-    std::unique_ptr<dalko::TProg_F3> m_cost;
-    std::unique_ptr<dalko::TProg_FL2> m_choice;
-    std::unique_ptr<dalko::TT_F1> m_boilerCustomer;
-    std::unique_ptr<dalko::TT_F2> m_boilerCost;
+    std::unique_ptr<dalko::SplashScreen> m_logo;
+    std::unique_ptr<dalko::GeneralCustomerPage> m_customer;
+    std::unique_ptr<dalko::ConsumptionPage> m_consumption;
+    std::unique_ptr<dalko::GeneralCostPage> m_cost;
+    std::unique_ptr<dalko::StartWindow> m_choice;
+    std::unique_ptr<dalko::BoilerCustomerPage> m_boilerCustomer;
+    std::unique_ptr<dalko::BoilerCostPage> m_boilerCost;
     QString m_reportAtStart;
 };
 

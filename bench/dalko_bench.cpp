@@ -3,21 +3,21 @@
 // (the change handler ran, the estimate was filled, the file was written) and reports an
 // error otherwise, so that a fast figure never comes from a path that did nothing.
 
-#include "Logo_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "T_U2.h"
 #include "application.h"
+#include "boilercostpage.h"
+#include "consumptionpage.h"
 #include "estimate/filler.h"
 #include "estimate/generalestimate.h"
 #include "estimatepreview.h"
 #include "estimateprint.h"
+#include "generalcostpage.h"
 #include "journal/journal.h"
 #include "journalwindow.h"
 #include "numbers.h"
 #include "program.h"
 #include "reportfile/reportformat.h"
 #include "savefile.h"
+#include "splashscreen.h"
 
 #include <QApplication>
 #include <QFile>
@@ -114,8 +114,8 @@ void prepareGeneral()
     loadGeneral(GeneralFileB); // so that every handler runs while A is assigned
     loadGeneral(GeneralFileA);
     program->errors.run([] {
-        program->TProg_F2().FormActivate();
-        program->TProg_F3().FormActivate();
+        program->consumptionPage().FormActivate();
+        program->generalCostPage().FormActivate();
     });
 }
 
@@ -178,10 +178,10 @@ BENCHMARK(BM_NumberToText);
 // A keystroke in the first consumption box: its change handler recomputes the row, the
 // total, both labels and the base norm. The text goes between two values so that every
 // setText changes it (and so runs the handler).
-void BM_Keystroke_TProg_F2(benchmark::State &state)
+void BM_Keystroke_ConsumptionPage(benchmark::State &state)
 {
     prepareGeneral();
-    TProg_F2 &page = program->TProg_F2();
+    ConsumptionPage &page = program->consumptionPage();
     QLineEdit *edit = page.Edits[0];
     const std::array<QString, 2> texts{QStringLiteral("1000"), QStringLiteral("10000")};
     std::array<QString, 2> totals;
@@ -199,30 +199,30 @@ void BM_Keystroke_TProg_F2(benchmark::State &state)
     passes(state, totals[0] != totals[1] && norms[0] > 0 && norms[1] > norms[0],
            "the change handler did not recompute the total and the norm");
 }
-BENCHMARK(BM_Keystroke_TProg_F2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke_ConsumptionPage)->Unit(benchmark::kMicrosecond);
 
 // The recomputation of the cost, as showing page 3 or changing one of its lists runs it.
-void BM_CostRecompute_TProg_F3(benchmark::State &state)
+void BM_CostRecompute_GeneralCostPage(benchmark::State &state)
 {
     prepareGeneral();
-    TProg_F3 &page = program->TProg_F3();
+    GeneralCostPage &page = program->generalCostPage();
     for (auto _ : state)
         program->errors.run([&] { page.FormActivate(); });
     passes(state, page.quantities.CostWithVat > 0 && page.Label11->text() != u"0 руб.",
            "no cost was computed");
 }
-BENCHMARK(BM_CostRecompute_TProg_F3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CostRecompute_GeneralCostPage)->Unit(benchmark::kMicrosecond);
 
-void BM_Recalculate_TT_F2(benchmark::State &state)
+void BM_Recalculate_BoilerCostPage(benchmark::State &state)
 {
-    TT_F2 &page = program->TT_F2();
+    BoilerCostPage &page = program->boilerCostPage();
     program->errors.run([&] { page.FormActivate(); });
     for (auto _ : state)
         program->errors.run([&] { page.Recalculate(); });
     passes(state, page.quantities.TotalCost > 0 && page.Label11->text() != u"0 руб.",
            "no cost was computed");
 }
-BENCHMARK(BM_Recalculate_TT_F2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Recalculate_BoilerCostPage)->Unit(benchmark::kMicrosecond);
 
 // --- Report files -----------------------------------------------------------------------
 
@@ -244,9 +244,10 @@ void BM_LoadReport(benchmark::State &state)
     program->errors.run(
         [&] { program->loadReport(report::Calculator::General, report::readFile(paths[1])); });
     const QStringList loaded = program->reportLines(report::Calculator::General);
-    const double totalB = program->TProg_F2().fuel.ReferenceFuelTotal;
+    const double totalB = program->consumptionPage().fuel.ReferenceFuelTotal;
     loadGeneral(GeneralFileA);
-    passes(state, loaded == GeneralFileB && totalB != program->TProg_F2().fuel.ReferenceFuelTotal,
+    passes(state,
+           loaded == GeneralFileB && totalB != program->consumptionPage().fuel.ReferenceFuelTotal,
            "the loaded file did not reach the pages");
 }
 BENCHMARK(BM_LoadReport)->Unit(benchmark::kMicrosecond);
@@ -270,7 +271,7 @@ QList<estimate::Replacement> generalReplacements()
 {
     prepareGeneral();
     QList<estimate::Replacement> replacements;
-    program->errors.run([&] { replacements = program->TProg_F3().estimateReplacements(); });
+    program->errors.run([&] { replacements = program->generalCostPage().estimateReplacements(); });
     return replacements;
 }
 
@@ -348,7 +349,7 @@ BENCHMARK(BM_EstimateOdt)->Unit(benchmark::kMillisecond);
 void BM_JournalRecord(benchmark::State &state)
 {
     prepareGeneral();
-    const journal::Record record = program->TProg_F3().estimateRecord();
+    const journal::Record record = program->generalCostPage().estimateRecord();
     const QString path = workPath(QStringLiteral("record/journal.sqlite"));
     QString number;
     for (auto _ : state)
@@ -450,8 +451,8 @@ void BM_CreateWindows(benchmark::State &state)
     for (auto _ : state) {
         auto fresh = std::make_unique<Program>();
         fresh->createWindows();
-        fresh->TLogo_F().Timer1->stop();
-        created = created && fresh->TT_F2().Label11 != nullptr;
+        fresh->splashScreen().Timer1->stop();
+        created = created && fresh->boilerCostPage().Label11 != nullptr;
     }
     passes(state, created, "the windows were not created");
 }
@@ -481,7 +482,7 @@ int main(int argc, char *argv[])
     workDir = &dir;
     Program shared;
     shared.createWindows();
-    shared.TLogo_F().Timer1->stop();
+    shared.splashScreen().Timer1->stop();
     shared.errors.setSink([](const QString &text) { errorTexts << text; });
     program = &shared;
     if (shared.regional.decimal != u',') {

@@ -203,9 +203,9 @@ bench_us() {
 verdict() { awk -v v="$1" -v b="$2" 'BEGIN { print (b == "") ? "" : (v == "") ? "NOT MEASURED" : (v + 0 < b + 0) ? "ok" : "OVER BUDGET" }'; }
 row() { printf '  %-56s %10s   %-10s %s\n' "$1" "$2" "$3" "$(verdict "$4" "$5")"; }
 
-keystroke=$(bench_us BM_Keystroke_TProg_F2)
-cost_f3=$(bench_us BM_CostRecompute_TProg_F3)
-cost_t2=$(bench_us BM_Recalculate_TT_F2)
+keystroke=$(bench_us BM_Keystroke_ConsumptionPage)
+cost_f3=$(bench_us BM_CostRecompute_GeneralCostPage)
+cost_t2=$(bench_us BM_Recalculate_BoilerCostPage)
 load=$(bench_us BM_LoadReport)
 fill=$(bench_us BM_EstimateFill)
 pdf=$(bench_us BM_EstimatePdf)
@@ -218,9 +218,9 @@ journal_filter=$(bench_us BM_JournalFilter)
 echo
 echo "== Summary ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '  %-56s %10s   %-10s %s\n' "measured" "figure" "budget" ""
-row "keystroke on TProg_F2 (handler, labels, norm)" "${keystroke} us" "< 50 us" "$keystroke" 50
-row "cost recomputation TProg_F3::FormActivate" "${cost_f3} us" "< 50 us" "$cost_f3" 50
-row "cost recomputation TT_F2::Recalculate" "${cost_t2} us" "< 50 us" "$cost_t2" 50
+row "keystroke on ConsumptionPage (handler, labels, norm)" "${keystroke} us" "< 50 us" "$keystroke" 50
+row "cost recomputation GeneralCostPage::FormActivate" "${cost_f3} us" "< 50 us" "$cost_f3" 50
+row "cost recomputation BoilerCostPage::Recalculate" "${cost_t2} us" "< 50 us" "$cost_t2" 50
 row "report load (readFile + assign)" "${load} us" "< 2000 us" "$load" 2000
 row "estimate fill (open + fill)" "$(awk -v v="$fill" 'BEGIN { print v / 1000 }') ms" "< 150 ms" "$fill" 150000
 row "estimate fill + PDF render" "$(awk -v v="$pdf" 'BEGIN { print v / 1000 }') ms" "< 150 ms" "$pdf" 150000

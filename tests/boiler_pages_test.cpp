@@ -1,8 +1,8 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "T_U1.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "boilercustomerpage.h"
 #include "editablelist.h"
 
 #include <QApplication>
@@ -17,8 +17,8 @@ namespace {
 
 class BoilerPages : public GuiTest {
   protected:
-    TT_F1 &t1() { return program->TT_F1(); }
-    TT_F2 &t2() { return program->TT_F2(); }
+    BoilerCustomerPage &t1() { return program->boilerCustomerPage(); }
+    BoilerCostPage &t2() { return program->boilerCostPage(); }
 
     void pick(EditableList *list, int steps)
     {

@@ -5,9 +5,9 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "consumptionpage.h"
+#include "generalcostpage.h"
 #include "report_samples.h"
 #include "reportfile/calculation.h"
 
@@ -51,8 +51,8 @@ class CalcAgreement : public GuiTest {
         bool computed = false;
         CostPage *last = nullptr;
         if (kind == report::Calculator::General) {
-            TProg_F2 &f2 = program->TProg_F2();
-            TProg_F3 &f3 = program->TProg_F3();
+            ConsumptionPage &f2 = program->consumptionPage();
+            GeneralCostPage &f3 = program->generalCostPage();
             program->errors.run([&] { f2.FormActivate(); });
             program->errors.run([&] {
                 f3.FormActivate();
@@ -66,7 +66,7 @@ class CalcAgreement : public GuiTest {
             out.lines << "Label7\t" + f3.Label7->text() << "Label11\t" + f3.Label11->text();
             last = &f3;
         } else {
-            TT_F2 &t2 = program->TT_F2();
+            BoilerCostPage &t2 = program->boilerCostPage();
             program->errors.run([&] {
                 t2.FormActivate();
                 computed = true;

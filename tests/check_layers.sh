@@ -40,7 +40,7 @@ if [ -f "$commands" ]; then
     fi
 fi
 
-pages='Prog_U[0-9]*|T_U[0-9]+'
+pages='generalcustomerpage|consumptionpage|generalcostpage|boilercustomerpage|boilercostpage'
 for file in general/* boiler/*; do
     own=$(basename "${file%.*}")
     while read -r included; do

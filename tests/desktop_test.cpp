@@ -5,19 +5,19 @@
 
 #include "application.h"
 
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "Prog_UL2.h"
-#include "T_U1.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "boilercustomerpage.h"
+#include "consumptionpage.h"
 #include "costpage.h"
 #include "customerpage.h"
 #include "editablelist.h"
 #include "errorbox.h"
 #include "estimatepreview.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 #include "report_samples.h"
 #include "reportfile/reportformat.h"
+#include "startwindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -72,7 +72,7 @@ TEST_F(QtTexts, FileDialogSpeaksTheUsersLanguage)
         program->createWindows();
         QStringList seen;
         watcher->inspectFileDialog = [&](QFileDialog *dialog) { seen = buttonTexts(dialog); };
-        click(program->TProg_F().Button2);
+        click(program->generalCustomerPage().Button2);
         EXPECT_EQ(seen, c.buttons) << c.locale;
         watcher->inspectFileDialog = nullptr;
     }
@@ -160,8 +160,9 @@ class AccessibleNames : public GuiTest {};
 
 TEST_F(AccessibleNames, EveryInputControlOfThePagesHasOne)
 {
-    const QList<QWidget *> pages{&program->TProg_F(), &program->TProg_F2(), &program->TProg_F3(),
-                                 &program->TT_F1(), &program->TT_F2()};
+    const QList<QWidget *> pages{&program->generalCustomerPage(), &program->consumptionPage(),
+                                 &program->generalCostPage(), &program->boilerCustomerPage(),
+                                 &program->boilerCostPage()};
     QStringList unnamed;
     int controls = 0;
     for (QWidget *page : pages) {
@@ -185,17 +186,18 @@ TEST_F(AccessibleNames, EveryInputControlOfThePagesHasOne)
 
     // Each by what it holds.
     const std::pair<QWidget *, const char *> named[] = {
-        {program->TProg_F().Edit1, "Заказчик:"},
-        {program->TT_F1().Edit2, "Средний уровень зароботной платы организации руб/мес."},
-        {program->TT_F1().Edit7, "Районный коэффициент,%"},
-        {program->TProg_F2().Edits[0], "Годовое потребление электрической энергии"},
-        {program->TProg_F2().Edits[8], "Годовое потребление сжиженного газа"},
-        {program->TProg_F2().ComboBox1, "Потребление топливно-энергетических ресурсов за"},
-        {program->TProg_F3().ComboBox1, "Отраслевая принадлежность объекта (объектов)"},
-        {program->TProg_F3().Edit1, "Площадь обследуемых объектов (общая)"},
-        {program->TProg_F3().ComboBox5, "НДС"},
-        {program->TT_F2().ComboBox6, "Вид сжигаемого топлива:"},
-        {program->TT_F2().ComboBox4, "Стоимость экспертизы"},
+        {program->generalCustomerPage().Edit1, "Заказчик:"},
+        {program->boilerCustomerPage().Edit2,
+         "Средний уровень зароботной платы организации руб/мес."},
+        {program->boilerCustomerPage().Edit7, "Районный коэффициент,%"},
+        {program->consumptionPage().Edits[0], "Годовое потребление электрической энергии"},
+        {program->consumptionPage().Edits[8], "Годовое потребление сжиженного газа"},
+        {program->consumptionPage().ComboBox1, "Потребление топливно-энергетических ресурсов за"},
+        {program->generalCostPage().ComboBox1, "Отраслевая принадлежность объекта (объектов)"},
+        {program->generalCostPage().Edit1, "Площадь обследуемых объектов (общая)"},
+        {program->generalCostPage().ComboBox5, "НДС"},
+        {program->boilerCostPage().ComboBox6, "Вид сжигаемого топлива:"},
+        {program->boilerCostPage().ComboBox4, "Стоимость экспертизы"},
     };
     for (const auto &[control, name] : named)
         EXPECT_EQ(accessibleName(control), QString::fromUtf8(name)) << name;
@@ -234,25 +236,25 @@ class DialogFolders : public GuiTest {
 
 TEST_F(DialogFolders, OpenInTheFolderLastUsedAcrossRuns)
 {
-    EXPECT_EQ(folderOf(program->TProg_F().Button2), QDir::homePath());
-    EXPECT_EQ(folderOf(program->TT_F2().Button4), QDir::homePath());
+    EXPECT_EQ(folderOf(program->generalCustomerPage().Button2), QDir::homePath());
+    EXPECT_EQ(folderOf(program->boilerCostPage().Button4), QDir::homePath());
 
     const QString folder = reports.filePath(QStringLiteral("отчеты"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/котельная.rvj");
     report::writeFile(file, BoilerDefaults);
-    folderOf(program->TT_F1().Button2, file);
-    EXPECT_EQ(folderOf(program->TProg_F3().Button4), folder);
-    EXPECT_EQ(folderOf(program->TT_F2().Button4), folder);
+    folderOf(program->boilerCustomerPage().Button2, file);
+    EXPECT_EQ(folderOf(program->generalCostPage().Button4), folder);
+    EXPECT_EQ(folderOf(program->boilerCostPage().Button4), folder);
 
     // The next run.
     program = std::make_unique<Program>();
     program->createWindows();
-    EXPECT_EQ(folderOf(program->TProg_F().Button2), folder);
+    EXPECT_EQ(folderOf(program->generalCustomerPage().Button2), folder);
 
     // A folder that is gone since: home again.
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(folderOf(program->TT_F1().Button2), QDir::homePath());
+    EXPECT_EQ(folderOf(program->boilerCustomerPage().Button2), QDir::homePath());
 }
 
 // A name typed into the load dialog and confirmed with Enter while the dialog suggests names:
@@ -263,7 +265,7 @@ TEST_F(DialogFolders, NothingOfTheDialogStaysAfterANameTypedAndEnter)
     QStringList lines = GeneralDefaults;
     lines[0] = "ООО «Проба»";
     report::writeFile(reports.filePath("отчет.rvj"), lines);
-    activate(&program->TProg_F());
+    activate(&program->generalCustomerPage());
     bool suggested = false;
     watcher->inspectFileDialog = [&](QFileDialog *dialog) {
         dialog->setDirectory(reports.path());
@@ -285,27 +287,27 @@ TEST_F(DialogFolders, NothingOfTheDialogStaysAfterANameTypedAndEnter)
         suggested = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
         QTest::keyClick(target(), Qt::Key_Return);
     };
-    click(program->TProg_F().Button2);
+    click(program->generalCustomerPage().Button2);
     watcher->inspectFileDialog = nullptr;
     EXPECT_TRUE(suggested) << "the dialog suggested no name";
     EXPECT_EQ(takeMessages(), QStringList());
-    EXPECT_EQ(program->TProg_F().Edit1->text(), "ООО «Проба»");
+    EXPECT_EQ(program->generalCustomerPage().Edit1->text(), "ООО «Проба»");
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->isVisible() && window->windowType() == Qt::Popup)
             << window->metaObject()->className();
-    const bool checked = program->TProg_F().CheckBox1->isChecked();
-    click(program->TProg_F().CheckBox1);
-    EXPECT_NE(program->TProg_F().CheckBox1->isChecked(), checked);
+    const bool checked = program->generalCustomerPage().CheckBox1->isChecked();
+    click(program->generalCustomerPage().CheckBox1);
+    EXPECT_NE(program->generalCustomerPage().CheckBox1->isChecked(), checked);
 }
 
 // Whatever a session does, the program keeps its settings in one file,
 // ~/.config/dalko/dalko.conf.
 TEST_F(DialogFolders, OneSettingsFile)
 {
-    program->TT_F1().Edit2->setText("30000");
-    activate(&program->TT_F2());
-    ASSERT_TRUE(withPreview(&program->TT_F2(), [&](estimate::EstimatePreview &preview) {
+    program->boilerCustomerPage().Edit2->setText("30000");
+    activate(&program->boilerCostPage());
+    ASSERT_TRUE(withPreview(&program->boilerCostPage(), [&](estimate::EstimatePreview &preview) {
         watcher->fileToChoose = reports.filePath("Смета");
         preview.saveAction()->trigger();
     }));
@@ -313,7 +315,7 @@ TEST_F(DialogFolders, OneSettingsFile)
         << takeMessages().join(u'\n').toStdString();
     const QString file = reports.filePath("котельная.rvj");
     report::writeFile(file, BoilerDefaults);
-    folderOf(program->TT_F1().Button2, file);
+    folderOf(program->boilerCustomerPage().Button2, file);
     program.reset(); // the dialogs keep their own state until they go
 
     QStringList files;

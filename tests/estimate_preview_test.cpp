@@ -5,14 +5,14 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "T_U1.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "boilercustomerpage.h"
+#include "consumptionpage.h"
 #include "editablelist.h"
 #include "estimate/filler.h"
 #include "estimatepreview.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,8 +66,8 @@ class EstimatePreviewTest : public GuiTest {
 
     void enterGeneralWorkedExample()
     {
-        program->TProg_F2().Edits[0]->setText(ExampleGas);
-        activate(&program->TProg_F3());
+        program->consumptionPage().Edits[0]->setText(ExampleGas);
+        activate(&program->generalCostPage());
     }
 
     QTemporaryDir dir;
@@ -79,7 +79,7 @@ TEST_F(EstimatePreviewTest, ShowsThePagesOfThePdfAndSavesPdfAndOdt)
     int previewPages = 0;
     const QString pdf = dir.filePath("смета"); // no suffix: the chosen filter's is added
     const QString odt = dir.filePath("смета.odt");
-    ASSERT_TRUE(withPreview(&program->TProg_F3(), [&](estimate::EstimatePreview &preview) {
+    ASSERT_TRUE(withPreview(&program->generalCostPage(), [&](estimate::EstimatePreview &preview) {
         previewPages = preview.preview()->pageCount();
         EXPECT_EQ(preview.saveAction()->text(), "Сохранить смету…");
         EXPECT_EQ(preview.saveAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -98,7 +98,7 @@ TEST_F(EstimatePreviewTest, ShowsThePagesOfThePdfAndSavesPdfAndOdt)
 TEST_F(EstimatePreviewTest, PageNumberAndTurningThePages)
 {
     enterGeneralWorkedExample();
-    ASSERT_TRUE(withPreview(&program->TProg_F3(), [&](estimate::EstimatePreview &preview) {
+    ASSERT_TRUE(withPreview(&program->generalCostPage(), [&](estimate::EstimatePreview &preview) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
         ASSERT_TRUE(QTest::qWaitFor([&] { return preview.preview()->pageCount() == 2; }));
         EXPECT_EQ(preview.pageText(), "Страница 1 из 2");
@@ -119,7 +119,7 @@ TEST_F(EstimatePreviewTest, SavingTwiceAsksBeforeReplacing)
     enterGeneralWorkedExample();
     const QString saved = dir.filePath("Смета.pdf");
     watcher->answer = QMessageBox::No;
-    ASSERT_TRUE(withPreview(&program->TProg_F3(), [&](estimate::EstimatePreview &preview) {
+    ASSERT_TRUE(withPreview(&program->generalCostPage(), [&](estimate::EstimatePreview &preview) {
         watcher->fileToChoose = dir.filePath("Смета");
         preview.saveAction()->trigger();
         ASSERT_TRUE(QFileInfo::exists(saved));
@@ -149,7 +149,7 @@ TEST_F(EstimatePreviewTest, TheChosenFormatIsKept)
 {
     enterGeneralWorkedExample();
     QString filter, suffix;
-    ASSERT_TRUE(withPreview(&program->TProg_F3(), [&](estimate::EstimatePreview &preview) {
+    ASSERT_TRUE(withPreview(&program->generalCostPage(), [&](estimate::EstimatePreview &preview) {
         watcher->fileToChoose = dir.filePath("Смета");
         watcher->inspectFileDialog = [](QFileDialog *dialog) {
             // As a user picks it in the list of types.
@@ -187,17 +187,17 @@ TEST_F(EstimatePreviewTest, AnOverlongLayoutIsRefusedBeforeThePreviewOpens)
                    "</body></html>");
     }
     const auto removeOwn = qScopeGuard([&] { QFile::remove(own); });
-    program->TT_F1().Edit2->setText("30000");
-    activate(&program->TT_F2());
-    EXPECT_FALSE(withPreview(&program->TT_F2(), [](auto &) {}));
+    program->boilerCustomerPage().Edit2->setText("30000");
+    activate(&program->boilerCostPage());
+    EXPECT_FALSE(withPreview(&program->boilerCostPage(), [](auto &) {}));
     const QStringList boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("не умещается на 50 страницах")) << boxes[0].toStdString();
 
     QFile::remove(own);
-    EXPECT_TRUE(withPreview(&program->TT_F2(), [](auto &) {}));
+    EXPECT_TRUE(withPreview(&program->boilerCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList());
-    EXPECT_TRUE(program->TT_F2().isVisible());
+    EXPECT_TRUE(program->boilerCostPage().isVisible());
 }
 
 // After a failed recomputation nothing is printed, previewed or saved; the next completed
@@ -228,7 +228,7 @@ TEST_F(EstimatePreviewTest, AnSvgPictureNamingAPipeEndsInTheErrorBox)
     enterGeneralWorkedExample();
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(withPreview(&program->TProg_F3(), [](auto &) {}));
+    EXPECT_FALSE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(
         takeMessages(),
@@ -238,7 +238,7 @@ TEST_F(EstimatePreviewTest, AnSvgPictureNamingAPipeEndsInTheErrorBox)
                                               "JPEG.")
                                    .arg(svg)});
     QFile::remove(form);
-    EXPECT_TRUE(withPreview(&program->TProg_F3(), [](auto &) {}));
+    EXPECT_TRUE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList());
 }
 
@@ -260,7 +260,7 @@ TEST_F(EstimatePreviewTest, WhatTheTemplateLeftOutIsSaidOnceTheEstimateIsMade)
         file.write(html);
     }
     enterGeneralWorkedExample();
-    EXPECT_TRUE(withPreview(&program->TProg_F3(), [](auto &) {}));
+    EXPECT_TRUE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle +
                           "Предупреждение: в шаблоне сметы нет меток "
@@ -273,38 +273,38 @@ TEST_F(EstimatePreviewTest, WhatTheTemplateLeftOutIsSaidOnceTheEstimateIsMade)
 
 TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)
 {
-    program->TProg_F().Edit2->setText("");
+    program->generalCustomerPage().Edit2->setText("");
     enterGeneralWorkedExample();
     const QString failure = QStringLiteral("'' is not a valid floating point value.");
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + failure});
-    click(program->TProg_F3().Button1);
+    click(program->generalCostPage().Button1);
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + failure});
-    EXPECT_FALSE(withPreview(&program->TProg_F3(), [](auto &) {}));
+    EXPECT_FALSE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + failure});
 
-    program->TProg_F().Edit2->setText("30000");
-    activate(&program->TProg_F());
-    activate(&program->TProg_F3());
+    program->generalCustomerPage().Edit2->setText("30000");
+    activate(&program->generalCustomerPage());
+    activate(&program->generalCostPage());
     EXPECT_EQ(takeMessages(), QStringList());
-    EXPECT_TRUE(withPreview(&program->TProg_F3(), [](auto &) {}));
+    EXPECT_TRUE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList());
 }
 
 TEST_F(EstimatePreviewTest, ATotalOutsideTheNormTableIsIncomplete)
 {
-    program->TProg_F2().Edits[0]->setText("2000000");
-    activate(&program->TProg_F3());
+    program->consumptionPage().Edits[0]->setText("2000000");
+    activate(&program->generalCostPage());
     const QStringList boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_FALSE(withPreview(&program->TProg_F3(), [](auto &) {}));
+    EXPECT_FALSE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + boxes[0].mid(BoxTitle.size())});
 
     // A list change recomputes and lifts the refusal once the total is back in the table.
-    program->TProg_F2().Edits[0]->setText(ExampleGas);
-    program->TProg_F3().ComboBox3->setCurrentIndex(1);
-    emit program->TProg_F3().ComboBox3->Change();
+    program->consumptionPage().Edits[0]->setText(ExampleGas);
+    program->generalCostPage().ComboBox3->setCurrentIndex(1);
+    emit program->generalCostPage().ComboBox3->Change();
     EXPECT_EQ(takeMessages(), QStringList());
-    EXPECT_TRUE(withPreview(&program->TProg_F3(), [](auto &) {}));
+    EXPECT_TRUE(withPreview(&program->generalCostPage(), [](auto &) {}));
 }
 
 // A save that fails says so and leaves the file of that name as it was.
@@ -317,7 +317,7 @@ TEST_F(EstimatePreviewTest, AFailedSaveKeepsTheExistingFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("the firm's earlier estimate");
     }
-    ASSERT_TRUE(withPreview(&program->TProg_F3(), [&](estimate::EstimatePreview &preview) {
+    ASSERT_TRUE(withPreview(&program->generalCostPage(), [&](estimate::EstimatePreview &preview) {
         const FileSizeLimit fullDisk(1000);
         program->errors.run([&] { preview.saveAs(existing); });
     }));
@@ -331,7 +331,7 @@ TEST_F(EstimatePreviewTest, AFailedSaveKeepsTheExistingFile)
     const bool readOnlyHolds = geteuid() != 0;
     if (readOnlyHolds)
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    ASSERT_TRUE(withPreview(&program->TProg_F3(), [&](estimate::EstimatePreview &preview) {
+    ASSERT_TRUE(withPreview(&program->generalCostPage(), [&](estimate::EstimatePreview &preview) {
         program->errors.run([&] { preview.saveAs(dir.filePath("нет/смета.pdf")); });
         if (readOnlyHolds)
             program->errors.run([&] { preview.saveAs(existing); });

@@ -4,10 +4,10 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "consumptionpage.h"
 #include "estimatepreview.h"
+#include "generalcostpage.h"
 
 #include <QApplication>
 #include <QDate>
@@ -52,7 +52,7 @@ class EstimateTermsTest : public GuiTest {
 
 TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
 {
-    TT_F2 &page = program->TT_F2();
+    BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     EXPECT_EQ(page.VatCaption->text(), "НДС 18 % на 31.12.2018");
     EXPECT_EQ(page.Label11->text(), BoilerTotal);
@@ -63,8 +63,8 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
     EXPECT_EQ(replacement(page, "#ЧИСЛО&"), "05.01.2026");
     EXPECT_EQ(replacement(page, "#Nds&"), "22%");
 
-    TProg_F3 &general = program->TProg_F3();
-    program->TProg_F2().Edits[0]->setText(ExampleGas);
+    GeneralCostPage &general = program->generalCostPage();
+    program->consumptionPage().Edits[0]->setText(ExampleGas);
     activate(&general);
     EXPECT_EQ(general.VatCaption->text(), "НДС 22 % на 05.01.2026");
     EXPECT_EQ(general.Label11->text(), GeneralTotal2026 + " руб");
@@ -78,7 +78,7 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
 // The preview shows, and saves, the estimate of the date and rate chosen.
 TEST_F(EstimateTermsTest, ThePreviewCarriesTheNewFiguresAndDate)
 {
-    TT_F2 &page = program->TT_F2();
+    BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     ASSERT_TRUE(chooseEstimateTerms(page, QDate(2026, 1, 5)));
     const QString printed = previewText(page);
@@ -92,7 +92,7 @@ TEST_F(EstimateTermsTest, ThePreviewCarriesTheNewFiguresAndDate)
 // unless its date was chosen on purpose. Choosing today's date is not choosing a day.
 TEST_F(EstimateTermsTest, AnEstimateNotDatedOnPurposeBearsTheDayItIsFormed)
 {
-    TT_F2 &page = program->TT_F2();
+    BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     ASSERT_EQ(page.VatCaption->text(), "НДС 18 % на 31.12.2018");
     program->estimateTerms.dateChosen = false; // as if computed on that day, now past
@@ -116,7 +116,7 @@ TEST_F(EstimateTermsTest, AnEstimateNotDatedOnPurposeBearsTheDayItIsFormed)
 
 TEST_F(EstimateTermsTest, AFixedRateSurvivesARestartTheDateDoesNot)
 {
-    TT_F2 &page = program->TT_F2();
+    BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     ASSERT_TRUE(chooseEstimateTerms(page, QDate(2019, 3, 1), "20"));
     EXPECT_EQ(page.VatCaption->text(), "НДС 20 % (установлена)");
@@ -128,19 +128,19 @@ TEST_F(EstimateTermsTest, AFixedRateSurvivesARestartTheDateDoesNot)
     EXPECT_EQ(program->estimateTerms.date, QDate::currentDate());
     EXPECT_EQ(program->estimateTerms.fixedVatPercent, 20);
     program->createWindows();
-    activate(&program->TT_F2());
-    EXPECT_EQ(program->TT_F2().VatCaption->text(), "НДС 20 % (установлена)");
+    activate(&program->boilerCostPage());
+    EXPECT_EQ(program->boilerCostPage().VatCaption->text(), "НДС 20 % (установлена)");
 
     // Back to the law: nothing fixed at the next start.
-    ASSERT_TRUE(chooseEstimateTerms(program->TT_F2(), QDate(2026, 1, 5)));
-    EXPECT_EQ(program->TT_F2().VatCaption->text(), "НДС 22 % на 05.01.2026");
+    ASSERT_TRUE(chooseEstimateTerms(program->boilerCostPage(), QDate(2026, 1, 5)));
+    EXPECT_EQ(program->boilerCostPage().VatCaption->text(), "НДС 22 % на 05.01.2026");
     EXPECT_EQ(Program().estimateTerms.fixedVatPercent, std::nullopt);
     EXPECT_EQ(takeMessages(), QStringList());
 }
 
 TEST_F(EstimateTermsTest, ARateThatIsNoRateIsRefusedAndChangesNothing)
 {
-    TT_F2 &page = program->TT_F2();
+    BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     for (const char *typed : {"150", " ", "двадцать", "-3", "22%"}) {
         EXPECT_FALSE(chooseEstimateTerms(page, QDate(2026, 1, 5), QString::fromUtf8(typed)))

@@ -1,14 +1,14 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Logo_U.h"
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "Prog_UL2.h"
-#include "T_U1.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "boilercustomerpage.h"
+#include "consumptionpage.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 #include "report_samples.h"
+#include "splashscreen.h"
+#include "startwindow.h"
 #include "version.h"
 #include "window.h"
 
@@ -31,8 +31,8 @@ namespace {
 
 QList<QWidget *> windowsOf(const Program &p)
 {
-    return {&p.TLogo_F(),   &p.TProg_F(), &p.TProg_F2(), &p.TProg_F3(),
-            &p.TProg_FL2(), &p.TT_F1(),   &p.TT_F2()};
+    return {&p.splashScreen(), &p.generalCustomerPage(), &p.consumptionPage(), &p.generalCostPage(),
+            &p.startWindow(),  &p.boilerCustomerPage(),  &p.boilerCostPage()};
 }
 
 class Flow : public GuiTest {
@@ -67,13 +67,13 @@ TEST_F(Flow, WindowsAreCreatedHiddenWithTheirCaptionsAndSizes)
     const char *general = "Определение стоимости работ в области энергетического обследования";
     const char *withStop = "Определение стоимости работ в области энергетического обследования.";
     const Expected table[] = {
-        {&program->TLogo_F(), "Logo_F", {560, 341}, true},
-        {&program->TProg_FL2(), general, {770, 249}, false},
-        {&program->TProg_F(), withStop, {1084, 672}, true},
-        {&program->TProg_F2(), general, {1084, 672}, true},
-        {&program->TProg_F3(), general, {1084, 672}, true},
-        {&program->TT_F1(), withStop, {1084, 672}, true},
-        {&program->TT_F2(), general, {1084, 672}, true},
+        {&program->splashScreen(), "Logo_F", {560, 341}, true},
+        {&program->startWindow(), general, {770, 249}, false},
+        {&program->generalCustomerPage(), withStop, {1084, 672}, true},
+        {&program->consumptionPage(), general, {1084, 672}, true},
+        {&program->generalCostPage(), general, {1084, 672}, true},
+        {&program->boilerCustomerPage(), withStop, {1084, 672}, true},
+        {&program->boilerCostPage(), general, {1084, 672}, true},
     };
     for (const Expected &e : table) {
         EXPECT_FALSE(e.window->isVisible());
@@ -81,9 +81,9 @@ TEST_F(Flow, WindowsAreCreatedHiddenWithTheirCaptionsAndSizes)
         EXPECT_EQ(e.window->size(), e.size) << e.caption;
         EXPECT_EQ(e.window->minimumSize() == e.window->maximumSize(), e.fixed) << e.caption;
     }
-    EXPECT_TRUE(program->TLogo_F().windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(program->TLogo_F().Label1->text(), "v." DALKO_VERSION);
-    EXPECT_EQ(program->TProg_FL2().Button1->text(),
+    EXPECT_TRUE(program->splashScreen().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(program->splashScreen().Label1->text(), "v." DALKO_VERSION);
+    EXPECT_EQ(program->startWindow().Button1->text(),
               "Определение стоимости работ по энергетическому обследованию ");
 }
 
@@ -93,92 +93,94 @@ TEST_F(Flow, SplashGivesWayToTheChoiceWhenItsTimerFires)
         // As the program starts: the splash's one-shot timer of 4 s runs from its creation.
         Program starting;
         starting.createWindows();
-        const QTimer &timer = *starting.TLogo_F().Timer1;
+        const QTimer &timer = *starting.splashScreen().Timer1;
         EXPECT_TRUE(timer.isActive());
         EXPECT_TRUE(timer.isSingleShot());
         EXPECT_EQ(timer.interval(), 4000);
     }
-    program->TLogo_F().show();
-    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TLogo_F()});
-    program->TLogo_F().Timer1->start(0); // fired at once rather than waited for
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program->TProg_FL2().isVisible(); }, 5000));
-    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TProg_FL2()});
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&program->TProg_FL2()));
-    EXPECT_FALSE(program->TLogo_F().Timer1->isActive());
+    program->splashScreen().show();
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->splashScreen()});
+    program->splashScreen().Timer1->start(0); // fired at once rather than waited for
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program->startWindow().isVisible(); }, 5000));
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->startWindow()});
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&program->startWindow()));
+    EXPECT_FALSE(program->splashScreen().Timer1->isActive());
 }
 
 TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
 {
-    activate(&program->TProg_FL2());
-    click(program->TProg_FL2().Button1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TProg_F()));
-    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TProg_F()});
-    program->TProg_F().Edit2->setText("40000");
+    activate(&program->startWindow());
+    click(program->startWindow().Button1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCustomerPage()});
+    program->generalCustomerPage().Edit2->setText("40000");
 
-    click(program->TProg_F().Button1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TProg_F2()));
-    EXPECT_EQ(QApplication::focusWidget(), program->TProg_F2().Edits[0]);
-    program->TProg_F2().Edits[0]->setText("1000");
+    click(program->generalCustomerPage().Button1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
+    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().Edits[0]);
+    program->consumptionPage().Edits[0]->setText("1000");
 
-    click(program->TProg_F2().Button2); // back
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TProg_F()));
-    EXPECT_EQ(program->TProg_F().Edit2->text(), "40000");
-    click(program->TProg_F().Button1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TProg_F2()));
-    EXPECT_EQ(program->TProg_F2().Edits[0]->text(), "1000");
-    EXPECT_EQ(program->TProg_F2().ResultLabels[0]->text(), "344,5 т.у.т.");
-    EXPECT_EQ(QApplication::focusWidget(), program->TProg_F2().Edits[0]);
+    click(program->consumptionPage().Button2); // back
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
+    EXPECT_EQ(program->generalCustomerPage().Edit2->text(), "40000");
+    click(program->generalCustomerPage().Button1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
+    EXPECT_EQ(program->consumptionPage().Edits[0]->text(), "1000");
+    EXPECT_EQ(program->consumptionPage().ResultLabels[0]->text(), "344,5 т.у.т.");
+    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().Edits[0]);
 
-    click(program->TProg_F2().Button1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TProg_F3()));
-    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TProg_F3()});
-    EXPECT_EQ(QApplication::focusWidget(), program->TProg_F3().Button1);
-    EXPECT_NE(program->TProg_F3().Label11->text(), "0 руб.");
-    click(program->TProg_F3().Button2);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TProg_F2()));
+    click(program->consumptionPage().Button1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCostPage()));
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCostPage()});
+    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().Button1);
+    EXPECT_NE(program->generalCostPage().Label11->text(), "0 руб.");
+    click(program->generalCostPage().Button2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
 }
 
 TEST_F(Flow, BoilerCalculatorForwardAndBack)
 {
-    activate(&program->TProg_FL2());
-    click(program->TProg_FL2().Button2);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TT_F1()));
-    click(program->TT_F1().Button1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TT_F2()));
-    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TT_F2()});
-    EXPECT_EQ(program->TT_F2().Label11->text(), BoilerTotal);
-    EXPECT_EQ(QApplication::focusWidget(), program->TT_F2().Button1);
-    click(program->TT_F2().Button2);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->TT_F1()));
-    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TT_F1()});
+    activate(&program->startWindow());
+    click(program->startWindow().Button2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
+    click(program->boilerCustomerPage().Button1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCostPage()));
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCostPage()});
+    EXPECT_EQ(program->boilerCostPage().Label11->text(), BoilerTotal);
+    EXPECT_EQ(QApplication::focusWidget(), program->boilerCostPage().Button1);
+    click(program->boilerCostPage().Button2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCustomerPage()});
 }
 
 TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
 {
     QWidget other;
     other.resize(200, 100);
-    activate(&program->TProg_F3());
-    EXPECT_EQ(program->TProg_F3().Label11->text(), "0 руб"); // no consumption: every amount 0
+    activate(&program->generalCostPage());
+    EXPECT_EQ(program->generalCostPage().Label11->text(),
+              "0 руб"); // no consumption: every amount 0
     activate(&other);
-    program->TProg_F2().Edits[0]->setText("1000"); // changes the norm behind the page's back
-    activate(&program->TProg_F3());
-    EXPECT_EQ(program->TProg_F3().Label11->text(), "161287,92 руб");
-    EXPECT_EQ(QApplication::focusWidget(), program->TProg_F3().Button1);
+    program->consumptionPage().Edits[0]->setText("1000"); // changes the norm behind the page's back
+    activate(&program->generalCostPage());
+    EXPECT_EQ(program->generalCostPage().Label11->text(), "161287,92 руб");
+    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().Button1);
 
-    activate(&program->TT_F2());
+    activate(&program->boilerCostPage());
     activate(&other);
-    program->TT_F1().Edit2->setText("60000");
-    activate(&program->TT_F2());
-    EXPECT_EQ(program->TT_F2().quantities.HourlyWage, 357.14);
-    EXPECT_NE(program->TT_F2().Label11->text(), BoilerTotal);
+    program->boilerCustomerPage().Edit2->setText("60000");
+    activate(&program->boilerCostPage());
+    EXPECT_EQ(program->boilerCostPage().quantities.HourlyWage, 357.14);
+    EXPECT_NE(program->boilerCostPage().Label11->text(), BoilerTotal);
 }
 
 TEST_F(Flow, SplashIsCentred)
 {
     program->start();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE((program->TLogo_F().frameGeometry().center() - screen.center()).manhattanLength(), 1);
-    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TLogo_F()});
+    EXPECT_LE(
+        (program->splashScreen().frameGeometry().center() - screen.center()).manhattanLength(), 1);
+    EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->splashScreen()});
 }
 
 // On a firm's screen a page stands whole at the centre, as it always has.
@@ -186,16 +188,21 @@ TEST_F(Flow, APageOnAnOrdinaryScreenStandsWholeAtTheCentre)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(screen.size(), QSize(1280, 1024));
-    present(&program->TProg_F());
-    EXPECT_EQ(program->TProg_F().size(), QSize(1084, 672));
+    present(&program->generalCustomerPage());
+    EXPECT_EQ(program->generalCustomerPage().size(), QSize(1084, 672));
     // Placed before its first showing, when the window's frame is not known yet.
-    EXPECT_LE((program->TProg_F().geometry().center() - screen.center()).manhattanLength(), 4);
-    const auto *scroll = program->TProg_F().findChild<QScrollArea *>("pageScroll");
+    EXPECT_LE(
+        (program->generalCustomerPage().geometry().center() - screen.center()).manhattanLength(),
+        4);
+    const auto *scroll = program->generalCustomerPage().findChild<QScrollArea *>("pageScroll");
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(program->TProg_F().Button1->mapTo(&program->TProg_F(), QPoint()),
-              program->TProg_F().Button1->mapTo(program->TProg_F().Panel1, QPoint()) + QPoint(5, 5))
+    EXPECT_EQ(
+        program->generalCustomerPage().Button1->mapTo(&program->generalCustomerPage(), QPoint()),
+        program->generalCustomerPage().Button1->mapTo(program->generalCustomerPage().Panel1,
+                                                      QPoint()) +
+            QPoint(5, 5))
         << "the controls keep their places";
 }
 
@@ -212,7 +219,7 @@ TEST(WindowPlace, AWindowNeverStartsAboveOrLeftOfTheScreen)
 // On a screen smaller than a page, the page fits it and scrolls to every control.
 TEST_F(Flow, APageLargerThanTheScreenScrolls)
 {
-    auto &page = program->TProg_F();
+    auto &page = program->generalCustomerPage();
     page.fitInto({800, 560});
     page.show();
     EXPECT_EQ(page.size(), QSize(800, 560));
@@ -231,21 +238,21 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
 {
     QStringList general = GeneralDefaults;
     general[0] = "ООО «Заказчик»";
-    general[7] = "1000"; // TProg_F2.Edit1
-    general[16] = "5";   // TProg_F3.ComboBox1
+    general[7] = "1000"; // ConsumptionPage.Edit1
+    general[16] = "5";   // GeneralCostPage.ComboBox1
     QStringList boiler = BoilerDefaults;
     boiler[0] = "Котельная №1";
     boiler[7] = "false";
-    boiler[8] = "3"; // TT_F2.ComboBox1
+    boiler[8] = "3"; // BoilerCostPage.ComboBox1
     const struct {
         QStringList lines;
         report::Calculator calculator;
         QWidget *(*firstPage)(const Program &);
     } cases[] = {
         {general, report::Calculator::General,
-         [](const Program &p) -> QWidget * { return &p.TProg_F(); }},
+         [](const Program &p) -> QWidget * { return &p.generalCustomerPage(); }},
         {boiler, report::Calculator::Boiler,
-         [](const Program &p) -> QWidget * { return &p.TT_F1(); }},
+         [](const Program &p) -> QWidget * { return &p.boilerCustomerPage(); }},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
@@ -253,17 +260,17 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
         report::writeFile(path, c.lines);
         program = std::make_unique<Program>();
         program->createWindows();
-        program->TLogo_F().Timer1->start(300);
+        program->splashScreen().Timer1->start(300);
         program->start(path);
-        EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TLogo_F()});
+        EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->splashScreen()});
         QWidget *page = c.firstPage(*program);
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 2000));
         EXPECT_EQ(visibleWindows(), QList<QWidget *>{page});
         EXPECT_TRUE(QTest::qWaitForWindowActive(page));
         EXPECT_EQ(program->reportLines(c.calculator), c.lines);
     }
-    EXPECT_EQ(program->TT_F1().Edit1->text(), "Котельная №1");
-    EXPECT_TRUE(program->TT_F1().Edit1->isEnabled());
+    EXPECT_EQ(program->boilerCustomerPage().Edit1->text(), "Котельная №1");
+    EXPECT_TRUE(program->boilerCustomerPage().Edit1->isEnabled());
 }
 
 TEST_F(Flow, RefusedReportFileAtStartLeavesTheChoiceAfterTheBox)
@@ -282,14 +289,14 @@ TEST_F(Flow, RefusedReportFileAtStartLeavesTheChoiceAfterTheBox)
     for (const auto &c : cases) {
         program = std::make_unique<Program>();
         program->createWindows();
-        program->TLogo_F().Timer1->start(100);
+        program->splashScreen().Timer1->start(100);
         program->start(c.path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return program->TProg_FL2().isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->startWindow().isVisible(); }, 2000));
         const QStringList messages = takeMessages();
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.message)))
             << messages[0].toStdString();
-        EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->TProg_FL2()});
+        EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->startWindow()});
         EXPECT_EQ(program->reportLines(report::Calculator::General), GeneralDefaults);
     }
 }
@@ -334,7 +341,8 @@ TEST_F(Flow, ClosingAnyWindowEndsTheProgram)
 
 TEST_F(Flow, ExitButtonsEndTheProgram)
 {
-    for (QPushButton *exit : {program->TProg_F3().Button3, program->TT_F2().Button3}) {
+    for (QPushButton *exit :
+         {program->generalCostPage().Button3, program->boilerCostPage().Button3}) {
         present(exit->window());
         QTimer::singleShot(50, exit, [exit] { exit->click(); });
         EXPECT_TRUE(programEnds());

@@ -1,10 +1,10 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
+#include "consumptionpage.h"
 #include "editablelist.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,9 +18,9 @@ namespace {
 
 class GeneralPages : public GuiTest {
   protected:
-    TProg_F &f1() { return program->TProg_F(); }
-    TProg_F2 &f2() { return program->TProg_F2(); }
-    TProg_F3 &f3() { return program->TProg_F3(); }
+    GeneralCustomerPage &f1() { return program->generalCustomerPage(); }
+    ConsumptionPage &f2() { return program->consumptionPage(); }
+    GeneralCostPage &f3() { return program->generalCostPage(); }
 
     // A total of exactly 100 т.у.т., whose norm is 200.
     void consumeHundredTonnes() { f2().Edits[0]->setText(ExampleGas); }

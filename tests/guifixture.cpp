@@ -1,10 +1,10 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Logo_U.h"
 #include "costpage.h"
 #include "estimatepreview.h"
 #include "estimatetermsdialog.h"
+#include "splashscreen.h"
 #include "window.h"
 
 #include <QAbstractItemView>
@@ -99,7 +99,7 @@ void GuiTest::SetUp()
     program->estimateTerms = {
         .date = MethodDate, .fixedVatPercent = std::nullopt, .dateChosen = true};
     program->createWindows();
-    program->TLogo_F().Timer1->stop();
+    program->splashScreen().Timer1->stop();
 }
 
 void GuiTest::TearDown()

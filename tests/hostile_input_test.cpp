@@ -6,14 +6,14 @@
 #include "guifixture.h"
 #include "report_samples.h"
 
-#include "Logo_U.h"
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "T_U1.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "boilercustomerpage.h"
+#include "consumptionpage.h"
 #include "errorbox.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 #include "reportfile/codepage.h"
+#include "splashscreen.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -66,8 +66,9 @@ class Hostile : public GuiTest {
     // No label of any window shows an infinity or a NaN.
     void expectNoInfiniteLabels(const std::string &context)
     {
-        const QList<QWidget *> windows{&program->TProg_F(), &program->TProg_F2(),
-                                       &program->TProg_F3(), &program->TT_F1(), &program->TT_F2()};
+        const QList<QWidget *> windows{&program->generalCustomerPage(), &program->consumptionPage(),
+                                       &program->generalCostPage(), &program->boilerCustomerPage(),
+                                       &program->boilerCostPage()};
         for (QWidget *window : windows)
             for (QLabel *label : window->findChildren<QLabel *>())
                 EXPECT_FALSE(label->text().contains(u"inf", Qt::CaseInsensitive) ||
@@ -88,7 +89,7 @@ class Hostile : public GuiTest {
 
     void expectGeneralShowsItsQuantities(const std::string &context)
     {
-        const TProg_F2 &f2 = program->TProg_F2();
+        const ConsumptionPage &f2 = program->consumptionPage();
         for (int row = 0; row < general::ResourceCount; ++row) {
             ASSERT_TRUE(std::isfinite(f2.fuel.ReferenceFuel[row])) << context;
             EXPECT_EQ(f2.ResultLabels[row]->text(),
@@ -97,23 +98,24 @@ class Hostile : public GuiTest {
         }
         EXPECT_EQ(f2.Label40->text(), numberToText(f2.fuel.ReferenceFuelTotal, u',') + " т.у.т.")
             << context;
-        const general::CostQuantities &q = program->TProg_F3().quantities;
+        const general::CostQuantities &q = program->generalCostPage().quantities;
         for (double amount :
              {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.SubtotalCost, q.RegionalSum,
               q.VatSum, q.CostWithVat, q.ExpertiseSum})
             ASSERT_TRUE(std::isfinite(amount)) << context;
-        EXPECT_EQ(program->TProg_F3().Label11->text(),
+        EXPECT_EQ(program->generalCostPage().Label11->text(),
                   numberToText(R2(q.totalCost()).value(), u',') + " руб")
             << context;
     }
 
     void expectBoilerShowsItsQuantities(const std::string &context)
     {
-        const boiler::Quantities &q = program->TT_F2().quantities;
+        const boiler::Quantities &q = program->boilerCostPage().quantities;
         for (double amount : {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.RegionalSum,
                               q.CostNoVat, q.VatSum, q.CostWithVat, q.ExpertiseSum, q.TotalCost})
             ASSERT_TRUE(std::isfinite(amount)) << context;
-        EXPECT_EQ(program->TT_F2().Label11->text(), numberToText(q.TotalCost, u',')) << context;
+        EXPECT_EQ(program->boilerCostPage().Label11->text(), numberToText(q.TotalCost, u','))
+            << context;
     }
 
     // A fresh program for each case, so that no case starts from another's failure.
@@ -123,59 +125,64 @@ class Hostile : public GuiTest {
         // A box that comes late still shows up in the next case's takeMessages.
         program = std::make_unique<Program>();
         program->createWindows();
-        program->TLogo_F().Timer1->stop();
+        program->splashScreen().Timer1->stop();
     }
 };
 
 TEST_F(Hostile, GeneralCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"TProg_F Edit2", [](Program &p) { return p.TProg_F().Edit2; }, "", Outcome::NotConverted},
-        {"TProg_F Edit3", [](Program &p) { return p.TProg_F().Edit3; }, "1E300", Outcome::Invalid},
-        {"TProg_F Edit7", [](Program &p) { return p.TProg_F().Edit7; }, "1E4931",
-         Outcome::Overflow},
-        {"TProg_F2 Edit3", [](Program &p) { return p.TProg_F2().Edits[2]; }, "1E4000",
+        {"GeneralCustomerPage Edit2", [](Program &p) { return p.generalCustomerPage().Edit2; }, "",
+         Outcome::NotConverted},
+        {"GeneralCustomerPage Edit3", [](Program &p) { return p.generalCustomerPage().Edit3; },
+         "1E300", Outcome::Invalid},
+        {"GeneralCustomerPage Edit7", [](Program &p) { return p.generalCustomerPage().Edit7; },
+         "1E4931", Outcome::Overflow},
+        {"ConsumptionPage Edit3", [](Program &p) { return p.consumptionPage().Edits[2]; }, "1E4000",
          Outcome::Computes},
-        {"TProg_F3 Edit1", [](Program &p) { return p.TProg_F3().Edit1; }, "abc", Outcome::Computes},
+        {"GeneralCostPage Edit1", [](Program &p) { return p.generalCostPage().Edit1; }, "abc",
+         Outcome::Computes},
     };
     for (const FieldCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         const std::string context = std::string(c.field) + " = '" + c.text + "'";
         restart();
-        program->TProg_F2().Edits[0]->setText("1000");
+        program->consumptionPage().Edits[0]->setText("1000");
         QLineEdit *edit = c.edit(*program);
         edit->setText(text);
         EXPECT_EQ(edit->text(), text) << context;
-        const QString totalBefore = program->TProg_F3().Label11->text();
-        activate(&program->TProg_F3());
+        const QString totalBefore = program->generalCostPage().Label11->text();
+        activate(&program->generalCostPage());
         expectOutcome(c.outcome, text, context);
         if (c.outcome == Outcome::Computes)
             expectGeneralShowsItsQuantities(context);
         else
-            EXPECT_EQ(program->TProg_F3().Label11->text(), totalBefore) << context;
+            EXPECT_EQ(program->generalCostPage().Label11->text(), totalBefore) << context;
         expectNoInfiniteLabels(context);
     }
-    EXPECT_EQ(program->TProg_F2().fuel.ReferenceFuel[2], 0);
-    EXPECT_EQ(program->TProg_F3().Label7->text(), "0 руб/кв.м");
+    EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[2], 0);
+    EXPECT_EQ(program->generalCostPage().Label7->text(), "0 руб/кв.м");
 }
 
 TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
 {
     for (const char *text : {"1E16", "2000000", "-1000"}) {
-        const std::string context = std::string("TProg_F2 Edit1 = '") + text + "'";
+        const std::string context = std::string("ConsumptionPage Edit1 = '") + text + "'";
         restart();
-        program->TProg_F2().Edits[0]->setText(text);
-        activate(&program->TProg_F3());
-        const double total = program->TProg_F2().fuel.ReferenceFuelTotal;
+        program->consumptionPage().Edits[0]->setText(text);
+        activate(&program->generalCostPage());
+        const double total = program->consumptionPage().fuel.ReferenceFuelTotal;
         ASSERT_TRUE(std::isfinite(total)) << context;
         EXPECT_FALSE(general::normDefined(total)) << context;
-        EXPECT_TRUE(program->TProg_F2().NormWarning->isVisibleTo(&program->TProg_F2())) << context;
-        EXPECT_EQ(program->TProg_F2().Label40->text(), numberToText(total, u',') + " т.у.т.")
+        EXPECT_TRUE(
+            program->consumptionPage().NormWarning->isVisibleTo(&program->consumptionPage()))
+            << context;
+        EXPECT_EQ(program->consumptionPage().Label40->text(), numberToText(total, u',') + " т.у.т.")
             << context;
         EXPECT_EQ(takeMessages(),
                   QStringList{BoxTitle + errorBoxText(general::normUndefinedMessage(total, u','))})
             << context;
-        EXPECT_EQ(program->TProg_F3().Label11->text(), "0 руб.") << context;
+        EXPECT_EQ(program->generalCostPage().Label11->text(), "0 руб.") << context;
         expectNoInfiniteLabels(context);
     }
 }
@@ -183,22 +190,25 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
 TEST_F(Hostile, BoilerCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"TT_F1 Edit2", [](Program &p) { return p.TT_F1().Edit2; }, "1E300", Outcome::Invalid},
-        {"TT_F1 Edit4", [](Program &p) { return p.TT_F1().Edit4; }, "12.5", Outcome::NotConverted},
-        {"TT_F1 Edit7", [](Program &p) { return p.TT_F1().Edit7; }, "-0", Outcome::Computes},
+        {"BoilerCustomerPage Edit2", [](Program &p) { return p.boilerCustomerPage().Edit2; },
+         "1E300", Outcome::Invalid},
+        {"BoilerCustomerPage Edit4", [](Program &p) { return p.boilerCustomerPage().Edit4; },
+         "12.5", Outcome::NotConverted},
+        {"BoilerCustomerPage Edit7", [](Program &p) { return p.boilerCustomerPage().Edit7; }, "-0",
+         Outcome::Computes},
     };
     for (const FieldCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         const std::string context = std::string(c.field) + " = '" + c.text + "'";
         restart();
         c.edit(*program)->setText(text);
-        const QString totalBefore = program->TT_F2().Label11->text();
-        activate(&program->TT_F2());
+        const QString totalBefore = program->boilerCostPage().Label11->text();
+        activate(&program->boilerCostPage());
         expectOutcome(c.outcome, text, context);
         if (c.outcome == Outcome::Computes) {
             expectBoilerShowsItsQuantities(context);
         } else {
-            EXPECT_EQ(program->TT_F2().Label11->text(), totalBefore) << context;
+            EXPECT_EQ(program->boilerCostPage().Label11->text(), totalBefore) << context;
         }
         expectNoInfiniteLabels(context);
     }
@@ -238,21 +248,21 @@ TEST_F(Hostile, BoilerReportFileQuantities)
             for (const QString &line : lines)
                 file.write(report::toWindows1251(line) + "\r\n");
         }
-        activate(&program->TT_F1());
+        activate(&program->boilerCustomerPage());
         // Chosen before the dialog shows: once it is up with its name field focused,
         // selectFile no longer fills that field and the watcher's accept would not close it.
-        program->TT_F1().OpenDialog1->selectFile(path);
+        program->boilerCustomerPage().OpenDialog1->selectFile(path);
         watcher->fileToChoose = path;
-        click(program->TT_F1().Button2);
+        click(program->boilerCustomerPage().Button2);
         expectOutcome(c.atLoad, text, context + " (loading)");
-        const QString totalBefore = program->TT_F2().Label11->text();
-        activate(&program->TT_F2());
+        const QString totalBefore = program->boilerCostPage().Label11->text();
+        activate(&program->boilerCostPage());
         const Outcome onCostPage = c.atLoad == Outcome::Computes ? c.onCostPage : Outcome::Computes;
         expectOutcome(onCostPage, text, context);
         if (onCostPage == Outcome::Computes) {
             expectBoilerShowsItsQuantities(context);
         } else {
-            EXPECT_EQ(program->TT_F2().Label11->text(), totalBefore) << context;
+            EXPECT_EQ(program->boilerCostPage().Label11->text(), totalBefore) << context;
         }
         expectNoInfiniteLabels(context);
     }

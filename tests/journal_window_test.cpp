@@ -6,10 +6,10 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
+#include "consumptionpage.h"
 #include "estimatepreview.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 #include "journalwindow.h"
 
 #include <QApplication>
@@ -69,20 +69,21 @@ class JournalWindowTest : public GuiTest {
 
     void enterGeneral(const QString &customer, const QString &fuel = ExampleGas)
     {
-        program->TProg_F().Edit1->setText(customer);
-        program->TProg_F().Edit6->setText(QStringLiteral("Школа № 5"));
-        program->TProg_F2().Edits[0]->setText(fuel);
-        activate(&program->TProg_F3());
+        program->generalCustomerPage().Edit1->setText(customer);
+        program->generalCustomerPage().Edit6->setText(QStringLiteral("Школа № 5"));
+        program->consumptionPage().Edits[0]->setText(fuel);
+        activate(&program->generalCostPage());
         // Once the page is active already, as showing the pages again would.
-        program->TProg_F2().FormActivate();
-        program->TProg_F3().FormActivate();
+        program->consumptionPage().FormActivate();
+        program->generalCostPage().FormActivate();
     }
     // Saves the estimate as PDF from "Просмотр сметы…".
     void issuePdf(const QString &pdf)
     {
-        ASSERT_TRUE(withPreview(&program->TProg_F3(), [&](estimate::EstimatePreview &preview) {
-            program->errors.run([&] { preview.saveAs(pdf); });
-        }));
+        ASSERT_TRUE(
+            withPreview(&program->generalCostPage(), [&](estimate::EstimatePreview &preview) {
+                program->errors.run([&] { preview.saveAs(pdf); });
+            }));
     }
     // Opens "Журнал смет" from the last page and runs `use` on it while it is open.
     void withJournal(const std::function<void(JournalWindow &)> &use)
@@ -97,7 +98,7 @@ class JournalWindowTest : public GuiTest {
             if (window->isVisible())
                 window->reject();
         });
-        click(program->TProg_F3().Button7);
+        click(program->generalCostPage().Button7);
         ASSERT_TRUE(opened);
     }
     QString cell(const JournalWindow &window, int row, journal::Column column)
@@ -114,7 +115,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     // Issued on a date of the 18 % years: opened again, it gives the same total.
     program->estimateTerms = termsOfIssue(QDate(2018, 12, 31), 0.18);
     enterGeneral(QStringLiteral("ООО «Теплосеть Заречья»"));
-    const QString total = program->TProg_F3().Label11->text();
+    const QString total = program->generalCostPage().Label11->text();
     const QByteArray inputs = report::encode(program->reportLines(report::Calculator::General));
     issuePdf(dir.filePath("смета.pdf"));
     EXPECT_EQ(takeMessages(), QStringList());
@@ -125,7 +126,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     program->estimateTerms = EstimateTerms();
     enterGeneral(QStringLiteral("ИП Сидоров"), QStringLiteral("2902,76"));
     issuePdf(dir.filePath("другая.pdf"));
-    ASSERT_NE(program->TProg_F3().Label11->text(), total);
+    ASSERT_NE(program->generalCostPage().Label11->text(), total);
 
     withJournal([&](JournalWindow &window) {
         ASSERT_EQ(window.Table->model()->rowCount(), 2);
@@ -152,11 +153,12 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     QFile saved(dir.filePath("из журнала.rvj"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), inputs) << "the inputs as \"Сохранить файл отчета\" wrote them";
-    EXPECT_TRUE(program->TProg_F().isVisible()) << "the calculator's first page follows";
-    EXPECT_EQ(program->TProg_F().Edit1->text(), "ООО «Теплосеть Заречья»");
-    EXPECT_EQ(program->TProg_F2().Edits[0]->text(), ExampleGas);
-    activate(&program->TProg_F3());
-    EXPECT_EQ(program->TProg_F3().Label11->text(), total);
+    EXPECT_TRUE(program->generalCustomerPage().isVisible())
+        << "the calculator's first page follows";
+    EXPECT_EQ(program->generalCustomerPage().Edit1->text(), "ООО «Теплосеть Заречья»");
+    EXPECT_EQ(program->consumptionPage().Edits[0]->text(), ExampleGas);
+    activate(&program->generalCostPage());
+    EXPECT_EQ(program->generalCostPage().Label11->text(), total);
 }
 
 // The user sees the error while the window is open, not once it has closed.

@@ -1,12 +1,12 @@
 #include "guifixture.h"
 #include "worked_examples.h"
 
-#include "Prog_U.h"
-#include "Prog_U2.h"
-#include "Prog_U3.h"
-#include "T_U1.h"
-#include "T_U2.h"
+#include "boilercostpage.h"
+#include "boilercustomerpage.h"
+#include "consumptionpage.h"
 #include "estimatepreview.h"
+#include "generalcostpage.h"
+#include "generalcustomerpage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,9 +30,9 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 {
     if (qEnvironmentVariableIsSet("DALKO_PRINT_JOB"))
         GTEST_SKIP() << "a print server is running for the end-to-end test";
-    program->TProg_F2().Edits[0]->setText(ExampleGas);
-    activate(&program->TProg_F3());
-    click(program->TProg_F3().Button1);
+    program->consumptionPage().Edits[0]->setText(ExampleGas);
+    activate(&program->generalCostPage());
+    click(program->generalCostPage().Button1);
     const QStringList seen = takeMessages();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen[0].startsWith(BoxTitle + "В системе не установлен ни один принтер"))
@@ -41,10 +41,10 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 
 TEST_F(Printing, AnUnconvertiblePercentageStopsTheBoilerEstimateFirst)
 {
-    program->TT_F1().Edit3->setText("");
-    activate(&program->TT_F2());
+    program->boilerCustomerPage().Edit3->setText("");
+    activate(&program->boilerCostPage());
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + "'' is not a valid floating point value."});
-    click(program->TT_F2().Button1);
+    click(program->boilerCostPage().Button1);
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle + "Расчет стоимости не завершен, смета не сформирована. "
                                      "'' is not a valid floating point value."});
@@ -102,31 +102,31 @@ class PrintEndToEnd : public GuiTest {
 
 TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
 {
-    program->TProg_F().CheckBox1->setChecked(false);
-    program->TProg_F().Edit1->setText("ООО «Теплосеть»");
-    program->TProg_F().Edit6->setText("Котельная №3 и тепловые сети");
-    program->TProg_F2().Edits[0]->setText(ExampleGas);
-    program->TProg_F3().Edit1->setText("1000");
-    activate(&program->TProg_F3());
-    const QString printed = print(program->TProg_F3().Button1);
-    expectEveryValue(printed, program->TProg_F3().estimateReplacements());
+    program->generalCustomerPage().CheckBox1->setChecked(false);
+    program->generalCustomerPage().Edit1->setText("ООО «Теплосеть»");
+    program->generalCustomerPage().Edit6->setText("Котельная №3 и тепловые сети");
+    program->consumptionPage().Edits[0]->setText(ExampleGas);
+    program->generalCostPage().Edit1->setText("1000");
+    activate(&program->generalCostPage());
+    const QString printed = print(program->generalCostPage().Button1);
+    expectEveryValue(printed, program->generalCostPage().estimateReplacements());
     EXPECT_TRUE(printed.contains(GeneralTotal));
 }
 
 TEST_F(PrintEndToEnd, BoilerEstimateReachesThePrinter)
 {
-    activate(&program->TT_F2());
-    const QString printed = print(program->TT_F2().Button1);
-    expectEveryValue(printed, program->TT_F2().estimateReplacements());
+    activate(&program->boilerCostPage());
+    const QString printed = print(program->boilerCostPage().Button1);
+    expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
     EXPECT_TRUE(printed.contains(BoilerTotal));
 }
 
 TEST_F(PrintEndToEnd, ThePrintCarriesTheDateAndRateChosen)
 {
-    activate(&program->TT_F2());
-    ASSERT_TRUE(chooseEstimateTerms(program->TT_F2(), QDate(2026, 1, 5)));
-    const QString printed = print(program->TT_F2().Button1);
-    expectEveryValue(printed, program->TT_F2().estimateReplacements());
+    activate(&program->boilerCostPage());
+    ASSERT_TRUE(chooseEstimateTerms(program->boilerCostPage(), QDate(2026, 1, 5)));
+    const QString printed = print(program->boilerCostPage().Button1);
+    expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
     for (const QString &value : QStringList{"05.01.2026", "22%", BoilerTotal2026})
         EXPECT_TRUE(printed.contains(value)) << value.toStdString();
 }
@@ -135,14 +135,14 @@ TEST_F(PrintEndToEnd, ThePrintCarriesTheDateAndRateChosen)
 // estimate reaches the printer chosen there (the default, as the dialog opens).
 TEST_F(PrintEndToEnd, ThePreviewPrintsOnlyThroughThePrintDialog)
 {
-    activate(&program->TT_F2());
+    activate(&program->boilerCostPage());
     QFile::remove(job);
     QTimer::singleShot(0, [] {
         if (auto *preview =
                 qobject_cast<estimate::EstimatePreview *>(QApplication::activeModalWidget()))
             preview->reject();
     });
-    click(program->TT_F2().Button5);
+    click(program->boilerCostPage().Button5);
     QTest::qWait(1000);
     EXPECT_FALSE(QFileInfo::exists(job)) << "closing the preview printed";
 
@@ -158,8 +158,8 @@ TEST_F(PrintEndToEnd, ThePreviewPrintsOnlyThroughThePrintDialog)
         preview->printAction()->trigger();
         preview->reject();
     });
-    const QString printed = print(program->TT_F2().Button5);
-    expectEveryValue(printed, program->TT_F2().estimateReplacements());
+    const QString printed = print(program->boilerCostPage().Button5);
+    expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "Prog_U2.h"
+#include "consumptionpage.h"
 
 #include "controls.h"
 #include "editablelist.h"
@@ -65,7 +65,7 @@ QByteArray controlName(const char *kind, int number)
 
 } // namespace
 
-TProg_F2::TProg_F2(Session &session) : Page(session, Caption)
+ConsumptionPage::ConsumptionPage(Session &session) : Page(session, Caption)
 {
     GroupBox1 = addGroup(Panel1, "GroupBox1", GroupPlace,
                          QStringLiteral("Потребление топливно-энергетических ресурсов"));
@@ -111,7 +111,7 @@ TProg_F2::TProg_F2(Session &session) : Page(session, Caption)
             guarded([this] { switchWindow(this, m_previous); }));
 }
 
-void TProg_F2::EditChange(int row)
+void ConsumptionPage::EditChange(int row)
 {
     const QChar decimal = m_session.regional.decimal;
     fuel.ReferenceFuel[row] = general::referenceFuel(Edits[row]->text(), row, decimal);
@@ -121,7 +121,7 @@ void TProg_F2::EditChange(int row)
     RecomputeBaseNorm();
 }
 
-void TProg_F2::RecomputeBaseNorm()
+void ConsumptionPage::RecomputeBaseNorm()
 {
     NormWarning->setVisible(!general::normDefined(fuel.ReferenceFuelTotal));
     general::NormBracket bracket{NormLowerRow, NormUpperRow};
@@ -130,7 +130,7 @@ void TProg_F2::RecomputeBaseNorm()
     NormUpperRow = bracket.upper;
 }
 
-report::BoundLines TProg_F2::reportBindings() const
+report::BoundLines ConsumptionPage::reportBindings() const
 {
     report::BoundLines lines;
     for (QLineEdit *consumption : Edits)
@@ -138,7 +138,7 @@ report::BoundLines TProg_F2::reportBindings() const
     return lines;
 }
 
-void TProg_F2::FormActivate()
+void ConsumptionPage::FormActivate()
 {
     RecomputeBaseNorm();
     Edits[0]->setFocus();

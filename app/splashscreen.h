@@ -11,10 +11,10 @@ struct Program;
 
 // The splash, and the main window of the program for its whole run: closing it, even while
 // it is hidden, ends the program.
-class TLogo_F : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
   public:
-    explicit TLogo_F(Program &program);
+    explicit SplashScreen(Program &program);
 
     QLabel *Image1;
     QLabel *Label1;

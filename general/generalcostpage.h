@@ -18,13 +18,13 @@ class CustomerPage;
 class EditableList;
 
 // The general calculator, page 3: the object characteristics and the cost of the audit.
-class TProg_F3 : public CostPage {
+class GeneralCostPage : public CostPage {
     Q_OBJECT
   public:
     // Reads the customer page and the consumption page's totals; their report lines come
     // first in this calculator's files.
-    TProg_F3(Session &session, const CustomerPage &customer, const general::FuelTotals &fuel,
-             const report::BoundLines &earlierLines);
+    GeneralCostPage(Session &session, const CustomerPage &customer, const general::FuelTotals &fuel,
+                    const report::BoundLines &earlierLines);
 
     // The recomputation of the cost; also the change handler of the five lists.
     void FormActivate() override;

@@ -1,4 +1,4 @@
-#include "Prog_U3.h"
+#include "generalcostpage.h"
 
 #include "controls.h"
 #include "customerpage.h"
@@ -46,8 +46,9 @@ constexpr FontSpec LargeButtonFont{Face::Tahoma, 19};
 
 } // namespace
 
-TProg_F3::TProg_F3(Session &session, const CustomerPage &customer, const general::FuelTotals &fuel,
-                   const report::BoundLines &earlierLines)
+GeneralCostPage::GeneralCostPage(Session &session, const CustomerPage &customer,
+                                 const general::FuelTotals &fuel,
+                                 const report::BoundLines &earlierLines)
     : CostPage(session, {report::Calculator::General, estimate::GeneralTemplate, TitleX,
                          SaveButtonX, LargeButtonFont, VatCaptionPlace, TermsButtonPlace}),
       m_customer(customer), m_fuel(fuel), m_earlierLines(earlierLines)
@@ -100,8 +101,8 @@ TProg_F3::TProg_F3(Session &session, const CustomerPage &customer, const general
     Edit1KeyPress->bind(Edit1);
 
     for (EditableList *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
-        connect(list, &EditableList::Change, this, guarded(&TProg_F3::FormActivate));
-    connect(Edit1, &QLineEdit::textChanged, this, guarded(&TProg_F3::Edit1Change));
+        connect(list, &EditableList::Change, this, guarded(&GeneralCostPage::FormActivate));
+    connect(Edit1, &QLineEdit::textChanged, this, guarded(&GeneralCostPage::Edit1Change));
     QWidget *order[] = {ComboBox1, ComboBox2, Edit1,   ComboBox3, ComboBox4, ComboBox5,
                         Button6,   Button1,   Button4, Button2,   Button3};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -109,13 +110,13 @@ TProg_F3::TProg_F3(Session &session, const CustomerPage &customer, const general
     FormCreate();
 }
 
-void TProg_F3::FormCreate()
+void GeneralCostPage::FormCreate()
 {
     for (EditableList *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
         list->setCurrentIndex(0);
 }
 
-general::CostInputs TProg_F3::costInputs() const
+general::CostInputs GeneralCostPage::costInputs() const
 {
     general::CostInputs in;
     in.financial = m_customer.financialTexts();
@@ -132,7 +133,7 @@ general::CostInputs TProg_F3::costInputs() const
     return in;
 }
 
-void TProg_F3::FormActivate()
+void GeneralCostPage::FormActivate()
 {
     recompute([this] {
         general::CostDisplay shown{Label7->text(), Label11->text()};
@@ -145,13 +146,13 @@ void TProg_F3::FormActivate()
     Button1->setFocus();
 }
 
-void TProg_F3::Edit1Change()
+void GeneralCostPage::Edit1Change()
 {
     Label7->setText(general::perSquareMetreText(quantities.CostWithVat, Edit1->text(),
                                                 m_session.regional.decimal));
 }
 
-report::BoundLines TProg_F3::reportBindings()
+report::BoundLines GeneralCostPage::reportBindings()
 {
     using enum report::LineKind;
     report::BoundLines lines = m_earlierLines;
@@ -161,14 +162,14 @@ report::BoundLines TProg_F3::reportBindings()
     return lines;
 }
 
-journal::Record TProg_F3::journalRecord() const
+journal::Record GeneralCostPage::journalRecord() const
 {
     return journal::estimateRecord(report::Calculator::General, m_session.estimateTerms.date,
                                    m_customer.customerTexts(), quantities.totalCost().store(),
                                    quantities.VatRate);
 }
 
-QList<estimate::Replacement> TProg_F3::estimateReplacements() const
+QList<estimate::Replacement> GeneralCostPage::estimateReplacements() const
 {
     estimate::GeneralInputs in;
     in.first = m_customer.customerTexts();

@@ -1,4 +1,4 @@
-#include "T_U2.h"
+#include "boilercostpage.h"
 
 #include "controls.h"
 #include "customerpage.h"
@@ -43,7 +43,7 @@ Place rowList(int row) { return {ListX, FirstRowY + row * RowStep, ListWidth, Li
 
 } // namespace
 
-TT_F2::TT_F2(Session &session, const CustomerPage &customer)
+BoilerCostPage::BoilerCostPage(Session &session, const CustomerPage &customer)
     : CostPage(session, {report::Calculator::Boiler, estimate::BoilerTemplate, TitleX, SaveButtonX,
                          LargeButtonFont, VatCaptionPlace, TermsButtonPlace}),
       m_customer(customer)
@@ -116,7 +116,7 @@ TT_F2::TT_F2(Session &session, const CustomerPage &customer)
     FormCreate();
 }
 
-void TT_F2::bindList(EditableList *list, void (*choose)(int, boiler::Quantities &))
+void BoilerCostPage::bindList(EditableList *list, void (*choose)(int, boiler::Quantities &))
 {
     connect(list, &EditableList::Change, this, guarded([this, list, choose] {
                 if (choose)
@@ -125,15 +125,15 @@ void TT_F2::bindList(EditableList *list, void (*choose)(int, boiler::Quantities 
             }));
 }
 
-void TT_F2::FormCreate() { boiler::setDefaultFactors(quantities); }
+void BoilerCostPage::FormCreate() { boiler::setDefaultFactors(quantities); }
 
-void TT_F2::FormActivate()
+void BoilerCostPage::FormActivate()
 {
     Button1->setFocus();
     Recalculate();
 }
 
-void TT_F2::Recalculate()
+void BoilerCostPage::Recalculate()
 {
     boiler::RecalcInputs in;
     in.financial = m_customer.financialTexts();
@@ -144,7 +144,7 @@ void TT_F2::Recalculate()
     recompute([&] { Label11->setText(boiler::recalculate(in, quantities)); });
 }
 
-report::BoundLines TT_F2::reportBindings()
+report::BoundLines BoilerCostPage::reportBindings()
 {
     using enum report::LineKind;
     report::BoundLines lines = m_customer.reportBindings();
@@ -157,21 +157,21 @@ report::BoundLines TT_F2::reportBindings()
     return lines;
 }
 
-void TT_F2::reportLoaded()
+void BoilerCostPage::reportLoaded()
 {
     // Selected from code: no handler runs, so the loaded factors stay as loaded.
     ComboBox6->setCurrentIndex(boiler::fuelIndex(quantities.FuelCoef));
     ComboBox7->setCurrentIndex(boiler::firingModesIndex(quantities.DiagNorm));
 }
 
-journal::Record TT_F2::journalRecord() const
+journal::Record BoilerCostPage::journalRecord() const
 {
     return journal::estimateRecord(report::Calculator::Boiler, m_session.estimateTerms.date,
                                    m_customer.customerTexts(), quantities.TotalCost,
                                    quantities.VatRate);
 }
 
-QList<estimate::Replacement> TT_F2::estimateReplacements() const
+QList<estimate::Replacement> BoilerCostPage::estimateReplacements() const
 {
     estimate::BoilerInputs in;
     in.first = m_customer.customerTexts();

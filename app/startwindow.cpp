@@ -1,8 +1,8 @@
-#include "Prog_UL2.h"
+#include "startwindow.h"
 
-#include "Prog_U.h"
-#include "T_U1.h"
+#include "boilercustomerpage.h"
 #include "controls.h"
+#include "generalcustomerpage.h"
 #include "journalwindow.h"
 #include "program.h"
 
@@ -21,7 +21,8 @@ constexpr Place BoilerPlace{21, 136, 730, 90};
 constexpr Place JournalPlace{631, 228, 120, 19};
 } // namespace
 
-TProg_FL2::TProg_FL2(Program &program) : Window(program, Caption, ClientSize), m_program(program)
+StartWindow::StartWindow(Program &program)
+    : Window(program, Caption, ClientSize), m_program(program)
 {
     Button1 = addButton(
         this, "Button1", GeneralPlace,
@@ -32,9 +33,9 @@ TProg_FL2::TProg_FL2(Program &program) : Window(program, Caption, ClientSize), m
         ChoiceFont);
     Button3 = addButton(this, "Button3", JournalPlace, QStringLiteral("Журнал смет"));
     connect(Button1, &QPushButton::clicked, this,
-            guarded([this] { switchWindow(this, &m_program.TProg_F()); }));
+            guarded([this] { switchWindow(this, &m_program.generalCustomerPage()); }));
     connect(Button2, &QPushButton::clicked, this,
-            guarded([this] { switchWindow(this, &m_program.TT_F1()); }));
+            guarded([this] { switchWindow(this, &m_program.boilerCustomerPage()); }));
     connect(Button3, &QPushButton::clicked, this,
             guarded([this] { openJournal(m_program, this); }));
 }

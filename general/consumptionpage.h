@@ -19,10 +19,10 @@ class EditableList;
 
 // The general calculator, page 2: the consumption of nine fuels and energies, their total in
 // т.у.т. and the base labour norm.
-class TProg_F2 : public Page {
+class ConsumptionPage : public Page {
     Q_OBJECT
   public:
-    explicit TProg_F2(Session &session);
+    explicit ConsumptionPage(Session &session);
 
     void FormActivate() override;
     void RecomputeBaseNorm();

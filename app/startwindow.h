@@ -9,10 +9,10 @@ namespace dalko {
 struct Program;
 
 // The choice of calculator.
-class TProg_FL2 : public Window {
+class StartWindow : public Window {
     Q_OBJECT
   public:
-    explicit TProg_FL2(Program &program);
+    explicit StartWindow(Program &program);
 
     QPushButton *Button1; // the general calculator
     QPushButton *Button2; // the boiler-house calculator

@@ -16,11 +16,11 @@ class CustomerPage;
 class EditableList;
 
 // The boiler-house calculator, page 2: the boiler-house characteristics and the cost.
-class TT_F2 : public CostPage {
+class BoilerCostPage : public CostPage {
     Q_OBJECT
   public:
     // Reads the customer page; its report lines come first in this calculator's files.
-    TT_F2(Session &session, const CustomerPage &customer);
+    BoilerCostPage(Session &session, const CustomerPage &customer);
 
     void FormActivate() override;
     void Recalculate();

@@ -1,4 +1,4 @@
-#include "Logo_U.h"
+#include "splashscreen.h"
 
 #include "controls.h"
 #include "program.h"
@@ -19,7 +19,7 @@ constexpr Place VersionPlace{508, 325};
 constexpr int SplashMilliseconds = 4000;
 } // namespace
 
-TLogo_F::TLogo_F(Program &program)
+SplashScreen::SplashScreen(Program &program)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_program(program)
 {
     setWindowTitle(QStringLiteral("Logo_F"));
@@ -32,11 +32,11 @@ TLogo_F::TLogo_F(Program &program)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(SplashMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, &TLogo_F::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &SplashScreen::Timer1Timer);
     Timer1->start();
 }
 
-void TLogo_F::Timer1Timer()
+void SplashScreen::Timer1Timer()
 {
     Timer1->stop();
     // A report file given at start is loaded while the splash is up, so that an error box
@@ -46,7 +46,7 @@ void TLogo_F::Timer1Timer()
     present(next);
 }
 
-void TLogo_F::closeEvent(QCloseEvent *event)
+void SplashScreen::closeEvent(QCloseEvent *event)
 {
     event->accept();
     QCoreApplication::quit();

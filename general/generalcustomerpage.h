@@ -5,10 +5,10 @@
 namespace dalko {
 
 // The general calculator, page 1: the customer and the financial parameters.
-class TProg_F : public CustomerPage {
+class GeneralCustomerPage : public CustomerPage {
     Q_OBJECT
   public:
-    explicit TProg_F(Session &session);
+    explicit GeneralCustomerPage(Session &session);
 };
 
 } // namespace dalko
