@@ -84,12 +84,14 @@ route_walls=$work/route-walls calc_walls=$work/calc-walls route_rss=$work/route-
 : >"$calc_walls"
 : >"$route_rss"
 wall_of() { awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + p[k]; print s }' "$1"; }
+route=(/usr/bin/python3 "$root/bench/wordprocessor_route.py" "$bin/dalko-en.rv" "$work/values.txt"
+    "$work/route.pdf" "$work/office-profile")
+"${route[@]}" >/dev/null 2>&1 # the office's profile, made once as a user's is
 for ((i = 0; i < runs; i++)); do
     /usr/bin/time -v -o "$work/time.txt" "${russian[@]}" "$bin/dalko-calc" --pdf "$work/paired.pdf" "$report" >/dev/null
     wall_of "$work/time.txt" >>"$calc_walls"
     rm -f "$work/route.pdf"
-    /usr/bin/time -v -o "$work/time.txt" /usr/bin/python3 "$root/bench/wordprocessor_route.py" \
-        "$bin/dalko-en.rv" "$work/values.txt" "$work/route.pdf" >/dev/null 2>"$work/route.err" &&
+    /usr/bin/time -v -o "$work/time.txt" "${route[@]}" >/dev/null 2>"$work/route.err" &&
         [ -s "$work/route.pdf" ] || { echo "the word processor's route failed:" >&2; cat "$work/route.err" >&2; exit 1; }
     wall_of "$work/time.txt" >>"$route_walls"
     awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt" >>"$route_rss"

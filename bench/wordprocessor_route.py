@@ -3,13 +3,14 @@
 started headless, a new document made from the template, each placeholder replaced with
 "replace all" through its UNO interface, the document written as PDF, the office closed.
 
-Usage: wordprocessor_route.py TEMPLATE REPLACEMENTS OUT.pdf
+Usage: wordprocessor_route.py TEMPLATE REPLACEMENTS OUT.pdf PROFILE
   REPLACEMENTS: dalko-calc's output; its "#name&<TAB>value" lines are replaced in order.
+  PROFILE: the office's user profile folder, kept between runs as a user's is (the first run
+  makes it).
 """
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 import uno
@@ -49,36 +50,35 @@ def connect(pipe, office):
 
 
 def main():
-    template, values, pdf = sys.argv[1:4]
-    with tempfile.TemporaryDirectory() as profile:
-        pipe = f"dalko-bench-{os.getpid()}"
-        office = subprocess.Popen([
-            OFFICE, "--headless", "--invisible", "--norestore", "--nologo",
-            f"-env:UserInstallation=file://{profile}",
-            f"--accept=pipe,name={pipe};urp;"])
+    template, values, pdf, profile = sys.argv[1:5]
+    pipe = f"dalko-bench-{os.getpid()}"
+    office = subprocess.Popen([
+        OFFICE, "--headless", "--invisible", "--norestore", "--nologo",
+        f"-env:UserInstallation={uno.systemPathToFileUrl(os.path.abspath(profile))}",
+        f"--accept=pipe,name={pipe};urp;"])
+    try:
+        context = connect(pipe, office)
+        desktop = context.ServiceManager.createInstanceWithContext(
+            "com.sun.star.frame.Desktop", context)
+        document = desktop.loadComponentFromURL(
+            uno.systemPathToFileUrl(os.path.abspath(template)), "_blank", 0,
+            (prop("AsTemplate", True), prop("Hidden", True),
+             prop("FilterName", "HTML (StarWriter)")))
+        for name, value in replacements(values):
+            search = document.createReplaceDescriptor()
+            search.SearchString = name
+            search.ReplaceString = value
+            document.replaceAll(search)
+        document.storeToURL(uno.systemPathToFileUrl(os.path.abspath(pdf)),
+                            (prop("FilterName", "writer_pdf_Export"),))
+        document.close(True)
+        desktop.terminate()
+    finally:
         try:
-            context = connect(pipe, office)
-            desktop = context.ServiceManager.createInstanceWithContext(
-                "com.sun.star.frame.Desktop", context)
-            document = desktop.loadComponentFromURL(
-                uno.systemPathToFileUrl(os.path.abspath(template)), "_blank", 0,
-                (prop("AsTemplate", True), prop("Hidden", True),
-                 prop("FilterName", "HTML (StarWriter)")))
-            for name, value in replacements(values):
-                search = document.createReplaceDescriptor()
-                search.SearchString = name
-                search.ReplaceString = value
-                document.replaceAll(search)
-            document.storeToURL(uno.systemPathToFileUrl(os.path.abspath(pdf)),
-                                (prop("FilterName", "writer_pdf_Export"),))
-            document.close(True)
-            desktop.terminate()
-        finally:
-            try:
-                office.wait(timeout=60)
-            except subprocess.TimeoutExpired:
-                office.kill()
-                office.wait()
+            office.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            office.kill()
+            office.wait()
 
 
 if __name__ == "__main__":
