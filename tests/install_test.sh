@@ -108,6 +108,9 @@ mkdir -p "$package/dalko"
 if command -v ccache >/dev/null && [ -z "${CCACHE_DIR:-}" ]; then
     CCACHE_DIR=$(ccache -k cache_dir)
     export CCACHE_DIR
+    # Paths taken relative to the copy, whichever clone it is made from: debhelper maps them
+    # out of the debug information (-ffile-prefix-map), so a clone elsewhere hits the cache.
+    export CCACHE_BASEDIR=$package/dalko CCACHE_NOHASHDIR=1
 fi
 # Built as the README says, its test step included.
 (cd "$package/dalko" && DEB_BUILD_OPTIONS="parallel=2" dpkg-buildpackage -us -uc) \
