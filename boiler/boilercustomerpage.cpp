@@ -8,12 +8,13 @@ namespace dalko {
 BoilerCustomerPage::BoilerCustomerPage(Session &session)
     : CustomerPage(session, report::Calculator::Boiler)
 {
-    Edit1->setFocus();
+    customerEdit->setFocus();
 }
 
 report::BoundLines BoilerCustomerPage::reportBindings() const
 {
-    return CustomerPage::reportBindings() << report::BoundLine{report::LineKind::Flag, CheckBox1};
+    return CustomerPage::reportBindings()
+           << report::BoundLine{report::LineKind::Flag, customerNotGivenCheck};
 }
 
 } // namespace dalko

@@ -30,7 +30,7 @@ class BoilerPages : public GuiTest {
 
 TEST_F(BoilerPages, StartsLikeTheGeneralFirstPage)
 {
-    for (QLineEdit *edit : {t1().Edit1, t1().Edit5, t1().Edit6}) {
+    for (QLineEdit *edit : {t1().customerEdit, t1().placeEdit, t1().objectsEdit}) {
         EXPECT_FALSE(edit->isEnabled());
         EXPECT_EQ(edit->text(), "не задано");
     }
@@ -91,8 +91,8 @@ TEST_F(BoilerPages, FactorsChangeOnlyThroughTheirLists)
 TEST_F(BoilerPages, EmptySalaryShowsTheErrorOnTheFirstVisit)
 {
     activate(&t1());
-    t1().Edit2->clear();
-    click(t1().Button1);
+    t1().salaryEdit->clear();
+    click(t1().nextButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->messages.isEmpty(); }));
     EXPECT_TRUE(t2().isVisible());
     EXPECT_FALSE(t1().isVisible());

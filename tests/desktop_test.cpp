@@ -72,7 +72,7 @@ TEST_F(QtTexts, FileDialogSpeaksTheUsersLanguage)
         program->createWindows();
         QStringList seen;
         watcher->inspectFileDialog = [&](QFileDialog *dialog) { seen = buttonTexts(dialog); };
-        click(program->generalCustomerPage().Button2);
+        click(program->generalCustomerPage().loadButton);
         EXPECT_EQ(seen, c.buttons) << c.locale;
         watcher->inspectFileDialog = nullptr;
     }
@@ -186,10 +186,10 @@ TEST_F(AccessibleNames, EveryInputControlOfThePagesHasOne)
 
     // Each by what it holds.
     const std::pair<QWidget *, const char *> named[] = {
-        {program->generalCustomerPage().Edit1, "Заказчик:"},
-        {program->boilerCustomerPage().Edit2,
+        {program->generalCustomerPage().customerEdit, "Заказчик:"},
+        {program->boilerCustomerPage().salaryEdit,
          "Средний уровень зароботной платы организации руб/мес."},
-        {program->boilerCustomerPage().Edit7, "Районный коэффициент,%"},
+        {program->boilerCustomerPage().regionalEdit, "Районный коэффициент,%"},
         {program->consumptionPage().Edits[0], "Годовое потребление электрической энергии"},
         {program->consumptionPage().Edits[8], "Годовое потребление сжиженного газа"},
         {program->consumptionPage().ComboBox1, "Потребление топливно-энергетических ресурсов за"},
@@ -236,25 +236,25 @@ class DialogFolders : public GuiTest {
 
 TEST_F(DialogFolders, OpenInTheFolderLastUsedAcrossRuns)
 {
-    EXPECT_EQ(folderOf(program->generalCustomerPage().Button2), QDir::homePath());
+    EXPECT_EQ(folderOf(program->generalCustomerPage().loadButton), QDir::homePath());
     EXPECT_EQ(folderOf(program->boilerCostPage().Button4), QDir::homePath());
 
     const QString folder = reports.filePath(QStringLiteral("отчеты"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/котельная.rvj");
     report::writeFile(file, BoilerDefaults);
-    folderOf(program->boilerCustomerPage().Button2, file);
+    folderOf(program->boilerCustomerPage().loadButton, file);
     EXPECT_EQ(folderOf(program->generalCostPage().Button4), folder);
     EXPECT_EQ(folderOf(program->boilerCostPage().Button4), folder);
 
     // The next run.
     program = std::make_unique<Program>();
     program->createWindows();
-    EXPECT_EQ(folderOf(program->generalCustomerPage().Button2), folder);
+    EXPECT_EQ(folderOf(program->generalCustomerPage().loadButton), folder);
 
     // A folder that is gone since: home again.
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(folderOf(program->boilerCustomerPage().Button2), QDir::homePath());
+    EXPECT_EQ(folderOf(program->boilerCustomerPage().loadButton), QDir::homePath());
 }
 
 // A name typed into the load dialog and confirmed with Enter while the dialog suggests names:
@@ -287,25 +287,25 @@ TEST_F(DialogFolders, NothingOfTheDialogStaysAfterANameTypedAndEnter)
         suggested = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
         QTest::keyClick(target(), Qt::Key_Return);
     };
-    click(program->generalCustomerPage().Button2);
+    click(program->generalCustomerPage().loadButton);
     watcher->inspectFileDialog = nullptr;
     EXPECT_TRUE(suggested) << "the dialog suggested no name";
     EXPECT_EQ(takeMessages(), QStringList());
-    EXPECT_EQ(program->generalCustomerPage().Edit1->text(), "ООО «Проба»");
+    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Проба»");
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->isVisible() && window->windowType() == Qt::Popup)
             << window->metaObject()->className();
-    const bool checked = program->generalCustomerPage().CheckBox1->isChecked();
-    click(program->generalCustomerPage().CheckBox1);
-    EXPECT_NE(program->generalCustomerPage().CheckBox1->isChecked(), checked);
+    const bool checked = program->generalCustomerPage().customerNotGivenCheck->isChecked();
+    click(program->generalCustomerPage().customerNotGivenCheck);
+    EXPECT_NE(program->generalCustomerPage().customerNotGivenCheck->isChecked(), checked);
 }
 
 // Whatever a session does, the program keeps its settings in one file,
 // ~/.config/dalko/dalko.conf.
 TEST_F(DialogFolders, OneSettingsFile)
 {
-    program->boilerCustomerPage().Edit2->setText("30000");
+    program->boilerCustomerPage().salaryEdit->setText("30000");
     activate(&program->boilerCostPage());
     ASSERT_TRUE(withPreview(&program->boilerCostPage(), [&](estimate::EstimatePreview &preview) {
         watcher->fileToChoose = reports.filePath("Смета");
@@ -315,7 +315,7 @@ TEST_F(DialogFolders, OneSettingsFile)
         << takeMessages().join(u'\n').toStdString();
     const QString file = reports.filePath("котельная.rvj");
     report::writeFile(file, BoilerDefaults);
-    folderOf(program->boilerCustomerPage().Button2, file);
+    folderOf(program->boilerCustomerPage().loadButton, file);
     program.reset(); // the dialogs keep their own state until they go
 
     QStringList files;

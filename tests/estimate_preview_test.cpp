@@ -187,7 +187,7 @@ TEST_F(EstimatePreviewTest, AnOverlongLayoutIsRefusedBeforeThePreviewOpens)
                    "</body></html>");
     }
     const auto removeOwn = qScopeGuard([&] { QFile::remove(own); });
-    program->boilerCustomerPage().Edit2->setText("30000");
+    program->boilerCustomerPage().salaryEdit->setText("30000");
     activate(&program->boilerCostPage());
     EXPECT_FALSE(withPreview(&program->boilerCostPage(), [](auto &) {}));
     const QStringList boxes = takeMessages();
@@ -273,7 +273,7 @@ TEST_F(EstimatePreviewTest, WhatTheTemplateLeftOutIsSaidOnceTheEstimateIsMade)
 
 TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)
 {
-    program->generalCustomerPage().Edit2->setText("");
+    program->generalCustomerPage().salaryEdit->setText("");
     enterGeneralWorkedExample();
     const QString failure = QStringLiteral("'' is not a valid floating point value.");
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + failure});
@@ -282,7 +282,7 @@ TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)
     EXPECT_FALSE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + failure});
 
-    program->generalCustomerPage().Edit2->setText("30000");
+    program->generalCustomerPage().salaryEdit->setText("30000");
     activate(&program->generalCustomerPage());
     activate(&program->generalCostPage());
     EXPECT_EQ(takeMessages(), QStringList());

@@ -113,17 +113,17 @@ TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
     click(program->startWindow().Button1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCustomerPage()});
-    program->generalCustomerPage().Edit2->setText("40000");
+    program->generalCustomerPage().salaryEdit->setText("40000");
 
-    click(program->generalCustomerPage().Button1);
+    click(program->generalCustomerPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
     EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().Edits[0]);
     program->consumptionPage().Edits[0]->setText("1000");
 
     click(program->consumptionPage().Button2); // back
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
-    EXPECT_EQ(program->generalCustomerPage().Edit2->text(), "40000");
-    click(program->generalCustomerPage().Button1);
+    EXPECT_EQ(program->generalCustomerPage().salaryEdit->text(), "40000");
+    click(program->generalCustomerPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
     EXPECT_EQ(program->consumptionPage().Edits[0]->text(), "1000");
     EXPECT_EQ(program->consumptionPage().ResultLabels[0]->text(), "344,5 т.у.т.");
@@ -143,7 +143,7 @@ TEST_F(Flow, BoilerCalculatorForwardAndBack)
     activate(&program->startWindow());
     click(program->startWindow().Button2);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
-    click(program->boilerCustomerPage().Button1);
+    click(program->boilerCustomerPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCostPage()});
     EXPECT_EQ(program->boilerCostPage().Label11->text(), BoilerTotal);
@@ -168,7 +168,7 @@ TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
 
     activate(&program->boilerCostPage());
     activate(&other);
-    program->boilerCustomerPage().Edit2->setText("60000");
+    program->boilerCustomerPage().salaryEdit->setText("60000");
     activate(&program->boilerCostPage());
     EXPECT_EQ(program->boilerCostPage().quantities.HourlyWage, 357.14);
     EXPECT_NE(program->boilerCostPage().Label11->text(), BoilerTotal);
@@ -199,9 +199,9 @@ TEST_F(Flow, APageOnAnOrdinaryScreenStandsWholeAtTheCentre)
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(
-        program->generalCustomerPage().Button1->mapTo(&program->generalCustomerPage(), QPoint()),
-        program->generalCustomerPage().Button1->mapTo(program->generalCustomerPage().Panel1,
-                                                      QPoint()) +
+        program->generalCustomerPage().nextButton->mapTo(&program->generalCustomerPage(), QPoint()),
+        program->generalCustomerPage().nextButton->mapTo(program->generalCustomerPage().Panel1,
+                                                         QPoint()) +
             QPoint(5, 5))
         << "the controls keep their places";
 }
@@ -225,10 +225,10 @@ TEST_F(Flow, APageLargerThanTheScreenScrolls)
     EXPECT_EQ(page.size(), QSize(800, 560));
     auto *scroll = page.findChild<QScrollArea *>("pageScroll");
     ASSERT_NE(scroll, nullptr);
-    scroll->ensureWidgetVisible(page.Button1); // "Далее", at the bottom right
+    scroll->ensureWidgetVisible(page.nextButton); // "Далее", at the bottom right
     const QRect shown(QPoint(), scroll->viewport()->size());
     EXPECT_TRUE(shown.contains(
-        QRect(page.Button1->mapTo(scroll->viewport(), QPoint()), page.Button1->size())));
+        QRect(page.nextButton->mapTo(scroll->viewport(), QPoint()), page.nextButton->size())));
     EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
 }
@@ -269,8 +269,8 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
         EXPECT_TRUE(QTest::qWaitForWindowActive(page));
         EXPECT_EQ(program->reportLines(c.calculator), c.lines);
     }
-    EXPECT_EQ(program->boilerCustomerPage().Edit1->text(), "Котельная №1");
-    EXPECT_TRUE(program->boilerCustomerPage().Edit1->isEnabled());
+    EXPECT_EQ(program->boilerCustomerPage().customerEdit->text(), "Котельная №1");
+    EXPECT_TRUE(program->boilerCustomerPage().customerEdit->isEnabled());
 }
 
 TEST_F(Flow, RefusedReportFileAtStartLeavesTheChoiceAfterTheBox)

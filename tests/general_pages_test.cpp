@@ -28,32 +28,32 @@ class GeneralPages : public GuiTest {
 
 TEST_F(GeneralPages, CustomerNotGivenLocksTheThreeFields)
 {
-    QLineEdit *customer[] = {f1().Edit1, f1().Edit5, f1().Edit6};
+    QLineEdit *customer[] = {f1().customerEdit, f1().placeEdit, f1().objectsEdit};
     for (QLineEdit *edit : customer) {
         EXPECT_FALSE(edit->isEnabled());
         EXPECT_EQ(edit->text(), "не задано");
     }
-    EXPECT_TRUE(f1().CheckBox1->isChecked());
+    EXPECT_TRUE(f1().customerNotGivenCheck->isChecked());
     EXPECT_EQ(f1().financialTexts().salary, "30000");
 
     activate(&f1());
-    click(f1().CheckBox1);
+    click(f1().customerNotGivenCheck);
     for (QLineEdit *edit : customer) {
         EXPECT_TRUE(edit->isEnabled());
         EXPECT_EQ(edit->text(), "не задано");
     }
-    f1().Edit1->clear();
-    type(f1().Edit1, QStringLiteral("ООО «Тепло»"));
-    EXPECT_EQ(f1().Edit1->text(), "ООО «Тепло»");
-    click(f1().CheckBox1);
-    EXPECT_EQ(f1().Edit1->text(), "не задано");
-    EXPECT_FALSE(f1().Edit1->isEnabled());
+    f1().customerEdit->clear();
+    type(f1().customerEdit, QStringLiteral("ООО «Тепло»"));
+    EXPECT_EQ(f1().customerEdit->text(), "ООО «Тепло»");
+    click(f1().customerNotGivenCheck);
+    EXPECT_EQ(f1().customerEdit->text(), "не задано");
+    EXPECT_FALSE(f1().customerEdit->isEnabled());
 }
 
 TEST_F(GeneralPages, KeystrokeFilterAllowsOneSeparatorPerBox)
 {
     activate(&f1());
-    QLineEdit *salary = f1().Edit2;
+    QLineEdit *salary = f1().salaryEdit;
     salary->clear();
     type(salary, QStringLiteral("12.5"));
     EXPECT_EQ(salary->text(), "12,5");
@@ -63,22 +63,22 @@ TEST_F(GeneralPages, KeystrokeFilterAllowsOneSeparatorPerBox)
     salary->selectAll();
     type(salary, QStringLiteral(","));
     EXPECT_EQ(salary->text(), "12,57");
-    f1().Edit3->clear();
-    type(f1().Edit3, QStringLiteral(".5"));
-    EXPECT_EQ(f1().Edit3->text(), ",5");
-    QTest::keyClick(f1().Edit3, Qt::Key_Backspace);
-    EXPECT_EQ(f1().Edit3->text(), ",");
+    f1().overheadsEdit->clear();
+    type(f1().overheadsEdit, QStringLiteral(".5"));
+    EXPECT_EQ(f1().overheadsEdit->text(), ",5");
+    QTest::keyClick(f1().overheadsEdit, Qt::Key_Backspace);
+    EXPECT_EQ(f1().overheadsEdit->text(), ",");
     // Delete and Tab are commands, not characters.
-    f1().Edit3->setText(QStringLiteral("12"));
-    f1().Edit3->setFocus();
-    f1().Edit3->setCursorPosition(0);
-    QTest::keyClick(f1().Edit3, Qt::Key_Delete);
-    EXPECT_EQ(f1().Edit3->text(), "2");
-    QTest::keyClick(f1().Edit3, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f1().Edit4);
+    f1().overheadsEdit->setText(QStringLiteral("12"));
+    f1().overheadsEdit->setFocus();
+    f1().overheadsEdit->setCursorPosition(0);
+    QTest::keyClick(f1().overheadsEdit, Qt::Key_Delete);
+    EXPECT_EQ(f1().overheadsEdit->text(), "2");
+    QTest::keyClick(f1().overheadsEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f1().profitEdit);
     // Customer fields take anything; pasted text stays in a numeric box.
-    f1().Edit4->setText(QStringLiteral("abc"));
-    EXPECT_EQ(f1().Edit4->text(), "abc");
+    f1().profitEdit->setText(QStringLiteral("abc"));
+    EXPECT_EQ(f1().profitEdit->text(), "abc");
 }
 
 TEST_F(GeneralPages, EveryKeystrokeRecomputesConsumption)
@@ -176,7 +176,7 @@ TEST_F(GeneralPages, TypingTheAreaChangesOnlyTheCostPerMetre)
     f3().Edit1->clear();
     type(f3().Edit1, QStringLiteral("1000"));
     EXPECT_EQ(f3().Label7->text(), "105,99 руб/кв.м");
-    f1().Edit2->setText(QStringLiteral("60000"));
+    f1().salaryEdit->setText(QStringLiteral("60000"));
     type(f3().Edit1, QStringLiteral("0"));
     EXPECT_EQ(f3().Label7->text(), "10,6 руб/кв.м");
     EXPECT_EQ(f3().Label11->text(), GeneralTotal + " руб");
@@ -202,7 +202,7 @@ TEST_F(GeneralPages, TypedListTextAsksForABranch)
 TEST_F(GeneralPages, UnconvertibleFieldShowsTheErrorAndKeepsEarlierSteps)
 {
     consumeHundredTonnes();
-    f1().Edit4->setText(QStringLiteral("35%"));
+    f1().profitEdit->setText(QStringLiteral("35%"));
     activate(&f3());
     EXPECT_EQ(takeMessages(),
               QStringList{"НП ДАЛКО - Vivazuzudud|'35%' is not a valid floating point value."});
@@ -215,7 +215,7 @@ TEST_F(GeneralPages, UnconvertibleFieldShowsTheErrorAndKeepsEarlierSteps)
 TEST_F(GeneralPages, ReturningFromTheErrorBoxDoesNotRecomputeAgain)
 {
     consumeHundredTonnes();
-    f1().Edit4->setText(QStringLiteral("35%"));
+    f1().profitEdit->setText(QStringLiteral("35%"));
     activate(&f3());
     EXPECT_EQ(takeMessages().size(), 1);
     // The window system gives the page back its activation when the box closes.
@@ -238,7 +238,7 @@ TEST_F(GeneralPages, TextsOfTheLists)
     for (EditableList *list :
          {f3().ComboBox1, f3().ComboBox2, f3().ComboBox3, f3().ComboBox4, f3().ComboBox5})
         EXPECT_EQ(list->currentIndex(), 0);
-    EXPECT_EQ(f1().Label4->text(), "Средний уровень зароботной платы организации руб/мес.");
+    EXPECT_EQ(f1().salaryLabel->text(), "Средний уровень зароботной платы организации руб/мес.");
     EXPECT_EQ(f2().Label1->text(),
               "Определение стоимости работ в области энергетического обследования");
     EXPECT_EQ(f2().Label2->text(), "Расчет выполнен на основании Рекомендаций «Сметорий», "

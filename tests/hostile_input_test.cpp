@@ -132,12 +132,14 @@ class Hostile : public GuiTest {
 TEST_F(Hostile, GeneralCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"GeneralCustomerPage Edit2", [](Program &p) { return p.generalCustomerPage().Edit2; }, "",
-         Outcome::NotConverted},
-        {"GeneralCustomerPage Edit3", [](Program &p) { return p.generalCustomerPage().Edit3; },
-         "1E300", Outcome::Invalid},
-        {"GeneralCustomerPage Edit7", [](Program &p) { return p.generalCustomerPage().Edit7; },
-         "1E4931", Outcome::Overflow},
+        {"GeneralCustomerPage Edit2", [](Program &p) { return p.generalCustomerPage().salaryEdit; },
+         "", Outcome::NotConverted},
+        {"GeneralCustomerPage Edit3",
+         [](Program &p) { return p.generalCustomerPage().overheadsEdit; }, "1E300",
+         Outcome::Invalid},
+        {"GeneralCustomerPage Edit7",
+         [](Program &p) { return p.generalCustomerPage().regionalEdit; }, "1E4931",
+         Outcome::Overflow},
         {"ConsumptionPage Edit3", [](Program &p) { return p.consumptionPage().Edits[2]; }, "1E4000",
          Outcome::Computes},
         {"GeneralCostPage Edit1", [](Program &p) { return p.generalCostPage().Edit1; }, "abc",
@@ -190,12 +192,12 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
 TEST_F(Hostile, BoilerCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"BoilerCustomerPage Edit2", [](Program &p) { return p.boilerCustomerPage().Edit2; },
+        {"BoilerCustomerPage Edit2", [](Program &p) { return p.boilerCustomerPage().salaryEdit; },
          "1E300", Outcome::Invalid},
-        {"BoilerCustomerPage Edit4", [](Program &p) { return p.boilerCustomerPage().Edit4; },
+        {"BoilerCustomerPage Edit4", [](Program &p) { return p.boilerCustomerPage().profitEdit; },
          "12.5", Outcome::NotConverted},
-        {"BoilerCustomerPage Edit7", [](Program &p) { return p.boilerCustomerPage().Edit7; }, "-0",
-         Outcome::Computes},
+        {"BoilerCustomerPage Edit7", [](Program &p) { return p.boilerCustomerPage().regionalEdit; },
+         "-0", Outcome::Computes},
     };
     for (const FieldCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -251,9 +253,9 @@ TEST_F(Hostile, BoilerReportFileQuantities)
         activate(&program->boilerCustomerPage());
         // Chosen before the dialog shows: once it is up with its name field focused,
         // selectFile no longer fills that field and the watcher's accept would not close it.
-        program->boilerCustomerPage().OpenDialog1->selectFile(path);
+        program->boilerCustomerPage().openDialog->selectFile(path);
         watcher->fileToChoose = path;
-        click(program->boilerCustomerPage().Button2);
+        click(program->boilerCustomerPage().loadButton);
         expectOutcome(c.atLoad, text, context + " (loading)");
         const QString totalBefore = program->boilerCostPage().Label11->text();
         activate(&program->boilerCostPage());

@@ -69,8 +69,8 @@ class JournalWindowTest : public GuiTest {
 
     void enterGeneral(const QString &customer, const QString &fuel = ExampleGas)
     {
-        program->generalCustomerPage().Edit1->setText(customer);
-        program->generalCustomerPage().Edit6->setText(QStringLiteral("Школа № 5"));
+        program->generalCustomerPage().customerEdit->setText(customer);
+        program->generalCustomerPage().objectsEdit->setText(QStringLiteral("Школа № 5"));
         program->consumptionPage().Edits[0]->setText(fuel);
         activate(&program->generalCostPage());
         // Once the page is active already, as showing the pages again would.
@@ -155,7 +155,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     EXPECT_EQ(saved.readAll(), inputs) << "the inputs as \"Сохранить файл отчета\" wrote them";
     EXPECT_TRUE(program->generalCustomerPage().isVisible())
         << "the calculator's first page follows";
-    EXPECT_EQ(program->generalCustomerPage().Edit1->text(), "ООО «Теплосеть Заречья»");
+    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Теплосеть Заречья»");
     EXPECT_EQ(program->consumptionPage().Edits[0]->text(), ExampleGas);
     activate(&program->generalCostPage());
     EXPECT_EQ(program->generalCostPage().Label11->text(), total);

@@ -41,7 +41,7 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 
 TEST_F(Printing, AnUnconvertiblePercentageStopsTheBoilerEstimateFirst)
 {
-    program->boilerCustomerPage().Edit3->setText("");
+    program->boilerCustomerPage().overheadsEdit->setText("");
     activate(&program->boilerCostPage());
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + "'' is not a valid floating point value."});
     click(program->boilerCostPage().Button1);
@@ -102,9 +102,9 @@ class PrintEndToEnd : public GuiTest {
 
 TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
 {
-    program->generalCustomerPage().CheckBox1->setChecked(false);
-    program->generalCustomerPage().Edit1->setText("ООО «Теплосеть»");
-    program->generalCustomerPage().Edit6->setText("Котельная №3 и тепловые сети");
+    program->generalCustomerPage().customerNotGivenCheck->setChecked(false);
+    program->generalCustomerPage().customerEdit->setText("ООО «Теплосеть»");
+    program->generalCustomerPage().objectsEdit->setText("Котельная №3 и тепловые сети");
     program->consumptionPage().Edits[0]->setText(ExampleGas);
     program->generalCostPage().Edit1->setText("1000");
     activate(&program->generalCostPage());

@@ -91,21 +91,22 @@ class ReportPages : public GuiTest {
     void loadGeneral(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->generalCustomerPage().Button2);
+        click(program->generalCustomerPage().loadButton);
     }
     void loadBoiler(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->boilerCustomerPage().Button2);
+        click(program->boilerCustomerPage().loadButton);
     }
     QStringList generalState() const
     {
         const Program &p = *program;
         QStringList state;
-        for (QLineEdit *e : {p.generalCustomerPage().Edit1, p.generalCustomerPage().Edit5,
-                             p.generalCustomerPage().Edit6, p.generalCustomerPage().Edit2,
-                             p.generalCustomerPage().Edit3, p.generalCustomerPage().Edit4,
-                             p.generalCustomerPage().Edit7, p.generalCostPage().Edit1})
+        for (QLineEdit *e :
+             {p.generalCustomerPage().customerEdit, p.generalCustomerPage().placeEdit,
+              p.generalCustomerPage().objectsEdit, p.generalCustomerPage().salaryEdit,
+              p.generalCustomerPage().overheadsEdit, p.generalCustomerPage().profitEdit,
+              p.generalCustomerPage().regionalEdit, p.generalCostPage().Edit1})
             state << e->text();
         for (int n = 0; n < 9; ++n)
             state << p.consumptionPage().Edits[n]->text()
@@ -168,15 +169,15 @@ TEST_F(ReportPages, SaveThatCannotBeCreatedSaysSo)
 TEST_F(ReportPages, LettersWindows1251LacksAreKept)
 {
     const QString tatar = QStringLiteral("ООО «Җәүһәр»");
-    program->generalCustomerPage().CheckBox1->setChecked(false);
-    program->generalCustomerPage().Edit1->setText(tatar);
+    program->generalCustomerPage().customerNotGivenCheck->setChecked(false);
+    program->generalCustomerPage().customerEdit->setText(tatar);
     saveGeneralAs("татарский");
     EXPECT_EQ(takeMessages(), QStringList{"Information|Файл сохранен в кодировке UTF-8: в "
                                           "названиях есть буквы, которых нет в Windows-1251"});
     EXPECT_TRUE(contents(path("татарский.rvj")).startsWith("\xEF\xBB\xBF" + tatar.toUtf8()));
-    program->generalCustomerPage().Edit1->setText("x");
+    program->generalCustomerPage().customerEdit->setText("x");
     loadGeneral("татарский.rvj");
-    EXPECT_EQ(program->generalCustomerPage().Edit1->text(), tatar);
+    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), tatar);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
@@ -213,12 +214,12 @@ TEST_F(ReportPages, LinesNotTakenAsWrittenAreNamed)
 TEST_F(ReportPages, GeneralRoundTripRecomputesTheHiddenPage)
 {
     Program &p = *program;
-    p.generalCustomerPage().CheckBox1->setChecked(false);
+    p.generalCustomerPage().customerNotGivenCheck->setChecked(false);
     const QStringList texts{"ООО «Тепло»", "г. Зарбинск", "Школа №5", "45000", "40", "30", "20"};
-    QLineEdit *first[] = {p.generalCustomerPage().Edit1, p.generalCustomerPage().Edit5,
-                          p.generalCustomerPage().Edit6, p.generalCustomerPage().Edit2,
-                          p.generalCustomerPage().Edit3, p.generalCustomerPage().Edit4,
-                          p.generalCustomerPage().Edit7};
+    QLineEdit *first[] = {p.generalCustomerPage().customerEdit,  p.generalCustomerPage().placeEdit,
+                          p.generalCustomerPage().objectsEdit,   p.generalCustomerPage().salaryEdit,
+                          p.generalCustomerPage().overheadsEdit, p.generalCustomerPage().profitEdit,
+                          p.generalCustomerPage().regionalEdit};
     for (int i = 0; i < 7; ++i)
         first[i]->setText(texts[i]);
     for (int n = 0; n < 9; ++n)
@@ -258,9 +259,9 @@ TEST_F(ReportPages, BoilerFileSetsFactorsAndTheCheckBox)
     lines[16] = "1";   // FuelCoef of liquid fuel, not the list's default
     writeBytes(path("к.rvj"), windowsLines(lines));
     loadBoiler("к.rvj");
-    EXPECT_FALSE(p.boilerCustomerPage().CheckBox1->isChecked());
-    EXPECT_TRUE(p.boilerCustomerPage().Edit1->isEnabled());
-    EXPECT_EQ(p.boilerCustomerPage().Edit1->text(), "ООО «Котельная»");
+    EXPECT_FALSE(p.boilerCustomerPage().customerNotGivenCheck->isChecked());
+    EXPECT_TRUE(p.boilerCustomerPage().customerEdit->isEnabled());
+    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "ООО «Котельная»");
     EXPECT_EQ(p.boilerCostPage().ComboBox1->currentText(), "11 и более");
     EXPECT_EQ(p.boilerCostPage().ComboBox6->currentIndex(), 0); // the fuel of the loaded factor
     EXPECT_EQ(p.boilerCostPage().quantities.FuelCoef, 1);
@@ -273,8 +274,8 @@ TEST_F(ReportPages, BoilerFileSetsFactorsAndTheCheckBox)
     lines[7] = "true";
     writeBytes(path("к.rvj"), windowsLines(lines));
     loadBoiler("к.rvj");
-    EXPECT_TRUE(p.boilerCustomerPage().CheckBox1->isChecked());
-    EXPECT_EQ(p.boilerCustomerPage().Edit1->text(), "не задано");
+    EXPECT_TRUE(p.boilerCustomerPage().customerNotGivenCheck->isChecked());
+    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "не задано");
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
@@ -294,7 +295,7 @@ TEST_F(ReportPages, ToleratedFormats)
         program->consumptionPage().Edits[0]->setText("0");
         writeBytes(path("f.rvj"), bytes);
         loadGeneral("f.rvj");
-        EXPECT_EQ(program->generalCustomerPage().Edit1->text(), "Заказчик");
+        EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "Заказчик");
         EXPECT_EQ(program->consumptionPage().ResultLabels[0]->text(), "344,5 т.у.т.");
     }
     EXPECT_TRUE(takeMessages().isEmpty());
@@ -318,7 +319,7 @@ TEST_F(ReportPages, RefusedFilesChangeNothing)
     seen = takeMessages();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen[0].contains("не файл отчета")) << seen[0].toStdString();
-    EXPECT_EQ(p.boilerCustomerPage().Edit1->text(), "не задано");
+    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "не задано");
 
     // A short file: the first missing list index stops it before anything is assigned.
     writeBytes(path("short.rvj"), windowsLines(general.mid(0, 10)));
@@ -336,7 +337,7 @@ TEST_F(ReportPages, RefusedFilesChangeNothing)
     ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.rvj")).constData(), 0600), 0);
     for (const QString &name : {path("pipe.rvj"), QStringLiteral("/dev/zero")}) {
         watcher->fileToChoose = name;
-        click(program->generalCustomerPage().Button2);
+        click(program->generalCustomerPage().loadButton);
         seen = takeMessages();
         ASSERT_EQ(seen.size(), 1) << name.toStdString();
         EXPECT_TRUE(seen[0].startsWith(BoxTitle + "Cannot open file \"" + name + "\". "))
@@ -369,11 +370,11 @@ TEST_F(ReportPages, LoadedTextsStayInLockedCustomerFields)
     QStringList lines = GeneralDefaults;
     lines[0] = "ООО «Свет»";
     writeBytes(path("g.rvj"), windowsLines(lines));
-    ASSERT_TRUE(program->generalCustomerPage().CheckBox1->isChecked());
+    ASSERT_TRUE(program->generalCustomerPage().customerNotGivenCheck->isChecked());
     loadGeneral("g.rvj");
-    EXPECT_EQ(program->generalCustomerPage().Edit1->text(), "ООО «Свет»");
-    EXPECT_FALSE(program->generalCustomerPage().Edit1->isEnabled());
-    EXPECT_TRUE(program->generalCustomerPage().CheckBox1->isChecked());
+    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Свет»");
+    EXPECT_FALSE(program->generalCustomerPage().customerEdit->isEnabled());
+    EXPECT_TRUE(program->generalCustomerPage().customerNotGivenCheck->isChecked());
 }
 
 // The fuel and firing-mode lists show the items of the loaded factors, so that the screen

@@ -56,76 +56,79 @@ constexpr QSize FinancialEditSize{121, 27};
 CustomerPage::CustomerPage(Session &session, report::Calculator calculator)
     : Page(session, Caption), m_calculator(calculator)
 {
-    GroupBox1 = addGroup(Panel1, "GroupBox1", GroupPlace,
-                         QStringLiteral("Информация о заказчике энергетического обследования"));
-    GroupBox1->setFont(makeFont(GroupFont));
-    Label3 = addLabel(GroupBox1, "Label3", CustomerLabel, QStringLiteral("Заказчик:"));
-    Edit1 = addEdit(GroupBox1, "Edit1", CustomerEdit, QString());
-    CheckBox1 =
-        addCheckBox(GroupBox1, "CheckBox1", CheckPlace, QStringLiteral("Заказчик не задан"));
-    CheckBox1->setFont(makeFont(CheckFont));
-    CheckBox1->setGeometry(CheckPlace.x, CheckPlace.y, CheckBox1->sizeHint().width(),
-                           std::max(CheckPlace.height, CheckBox1->sizeHint().height()));
-    Label8 = addLabel(GroupBox1, "Label8", LocationLabel,
-                      QStringLiteral("Место расположения объекта (объектов):"));
-    Edit5 = addEdit(GroupBox1, "Edit5", LocationEdit, QString());
-    Label9 =
-        addLabel(GroupBox1, "Label9", ObjectsLabel,
+    customerGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
+                             QStringLiteral("Информация о заказчике энергетического обследования"));
+    customerGroup->setFont(makeFont(GroupFont));
+    customerLabel = addLabel(customerGroup, "Label3", CustomerLabel, QStringLiteral("Заказчик:"));
+    customerEdit = addEdit(customerGroup, "Edit1", CustomerEdit, QString());
+    customerNotGivenCheck =
+        addCheckBox(customerGroup, "CheckBox1", CheckPlace, QStringLiteral("Заказчик не задан"));
+    customerNotGivenCheck->setFont(makeFont(CheckFont));
+    customerNotGivenCheck->setGeometry(
+        CheckPlace.x, CheckPlace.y, customerNotGivenCheck->sizeHint().width(),
+        std::max(CheckPlace.height, customerNotGivenCheck->sizeHint().height()));
+    placeLabel = addLabel(customerGroup, "Label8", LocationLabel,
+                          QStringLiteral("Место расположения объекта (объектов):"));
+    placeEdit = addEdit(customerGroup, "Edit5", LocationEdit, QString());
+    objectsLabel =
+        addLabel(customerGroup, "Label9", ObjectsLabel,
                  QStringLiteral("Объект (объекты) подлежащий(-ие) энергетическому обследованию:"));
-    Edit6 = addEdit(GroupBox1, "Edit6", ObjectsEdit, QString());
-    Label3->setBuddy(Edit1);
-    Label8->setBuddy(Edit5);
-    Label9->setBuddy(Edit6);
-    GroupBox2 = addGroup(GroupBox1, "GroupBox2", FinancialGroup,
-                         QStringLiteral("Финансово-экономические параметры "));
+    objectsEdit = addEdit(customerGroup, "Edit6", ObjectsEdit, QString());
+    customerLabel->setBuddy(customerEdit);
+    placeLabel->setBuddy(placeEdit);
+    objectsLabel->setBuddy(objectsEdit);
+    financialGroup = addGroup(customerGroup, "GroupBox2", FinancialGroup,
+                              QStringLiteral("Финансово-экономические параметры "));
 
-    QLineEdit **edits[] = {&Edit2, &Edit3, &Edit4, &Edit7};
-    QLabel **labels[] = {&Label4, &Label5, &Label6, &Label7};
-    Edit3KeyPress = new NumericKeyFilter(m_session.regional, this);
+    QLineEdit **edits[] = {&salaryEdit, &overheadsEdit, &profitEdit, &regionalEdit};
+    QLabel **labels[] = {&salaryLabel, &overheadsLabel, &profitLabel, &regionalLabel};
+    m_numericFilter = new NumericKeyFilter(m_session.regional, this);
     for (int i = 0; i < 4; ++i) {
         const FinancialRow &row = FinancialRows[i];
         *edits[i] =
-            addEdit(GroupBox2, row.edit,
+            addEdit(financialGroup, row.edit,
                     {FinancialEditX, row.y, FinancialEditSize.width(), FinancialEditSize.height()},
                     QString::fromUtf16(row.defaultText));
-        *labels[i] = addLabel(GroupBox2, row.label, {FinancialLabelX, row.y + 3},
+        *labels[i] = addLabel(financialGroup, row.label, {FinancialLabelX, row.y + 3},
                               QString::fromUtf16(row.caption));
         (*labels[i])->setBuddy(*edits[i]);
-        Edit3KeyPress->bind(*edits[i]);
+        m_numericFilter->bind(*edits[i]);
     }
-    Button2 = addButton(GroupBox1, "Button2", LoadButton, QStringLiteral("Загрузить данные"));
-    Button1 = addNavigationButton("Button1", NextButton, QStringLiteral("Далее"));
+    loadButton =
+        addButton(customerGroup, "Button2", LoadButton, QStringLiteral("Загрузить данные"));
+    nextButton = addNavigationButton("Button1", NextButton, QStringLiteral("Далее"));
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilter(QStringLiteral("Файл отчетов НП \"ДАЛКО\" (*.rvj)"));
-    setUpFileDialog(OpenDialog1);
+    openDialog = new QFileDialog(this);
+    openDialog->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog->setFileMode(QFileDialog::AnyFile);
+    openDialog->setNameFilter(QStringLiteral("Файл отчетов НП \"ДАЛКО\" (*.rvj)"));
+    setUpFileDialog(openDialog);
 
-    setTabOrder(Edit1, Edit5);
-    setTabOrder(Edit5, CheckBox1);
-    setTabOrder(CheckBox1, Edit6);
-    setTabOrder(Edit6, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, Edit7);
-    setTabOrder(Edit7, Button2);
-    setTabOrder(Button2, Button1);
+    setTabOrder(customerEdit, placeEdit);
+    setTabOrder(placeEdit, customerNotGivenCheck);
+    setTabOrder(customerNotGivenCheck, objectsEdit);
+    setTabOrder(objectsEdit, salaryEdit);
+    setTabOrder(salaryEdit, overheadsEdit);
+    setTabOrder(overheadsEdit, profitEdit);
+    setTabOrder(profitEdit, regionalEdit);
+    setTabOrder(regionalEdit, loadButton);
+    setTabOrder(loadButton, nextButton);
 
-    connect(CheckBox1, &QCheckBox::toggled, this, guarded(&CustomerPage::CheckBox1Click));
-    connect(Button1, &QPushButton::clicked, this, guarded(&CustomerPage::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guarded(&CustomerPage::Button2Click));
-    FormCreate();
+    connect(customerNotGivenCheck, &QCheckBox::toggled, this,
+            guarded(&CustomerPage::applyCustomerNotGiven));
+    connect(nextButton, &QPushButton::clicked, this, guarded(&CustomerPage::showNextPage));
+    connect(loadButton, &QPushButton::clicked, this, guarded(&CustomerPage::loadReportFile));
+    startWithCustomerNotGiven();
 }
 
-void CustomerPage::FormCreate() { CheckBox1->setChecked(true); }
+void CustomerPage::startWithCustomerNotGiven() { customerNotGivenCheck->setChecked(true); }
 
-void CustomerPage::CheckBox1Click()
+void CustomerPage::applyCustomerNotGiven()
 {
-    QLineEdit *customer[] = {Edit1, Edit5, Edit6};
-    const bool notGiven = CheckBox1->isChecked();
+    QLineEdit *customer[] = {customerEdit, placeEdit, objectsEdit};
+    const bool notGiven = customerNotGivenCheck->isChecked();
     for (QLineEdit *edit : customer)
         edit->setEnabled(!notGiven);
     if (notGiven) {
@@ -136,30 +139,32 @@ void CustomerPage::CheckBox1Click()
 
 FinancialTexts CustomerPage::financialTexts() const
 {
-    return {Edit2->text(), Edit3->text(), Edit4->text(), Edit7->text()};
+    return {salaryEdit->text(), overheadsEdit->text(), profitEdit->text(), regionalEdit->text()};
 }
 
 CustomerTexts CustomerPage::customerTexts() const
 {
-    return {Edit1->text(), Edit5->text(), Edit6->text(), financialTexts()};
+    return {customerEdit->text(), placeEdit->text(), objectsEdit->text(), financialTexts()};
 }
 
 report::BoundLines CustomerPage::reportBindings() const
 {
     using enum report::LineKind;
-    return {{Text, Edit1},        {Text, Edit5},        {Text, Edit6},       {NumericText, Edit2},
-            {NumericText, Edit3}, {NumericText, Edit4}, {NumericText, Edit7}};
+    return {{Text, customerEdit},         {Text, placeEdit},
+            {Text, objectsEdit},          {NumericText, salaryEdit},
+            {NumericText, overheadsEdit}, {NumericText, profitEdit},
+            {NumericText, regionalEdit}};
 }
 
-void CustomerPage::Button1Click() { switchWindow(this, m_next); }
+void CustomerPage::showNextPage() { switchWindow(this, m_next); }
 
-void CustomerPage::Button2Click()
+void CustomerPage::loadReportFile()
 {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty())
         return;
     report::showLoadNotes(
         this,
-        m_session.loadReport(m_calculator, report::readFile(OpenDialog1->selectedFiles().front())));
+        m_session.loadReport(m_calculator, report::readFile(openDialog->selectedFiles().front())));
 }
 
 } // namespace dalko

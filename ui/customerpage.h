@@ -29,34 +29,34 @@ class CustomerPage : public Page {
     // The first lines of this calculator's report files.
     virtual report::BoundLines reportBindings() const;
 
-    QGroupBox *GroupBox1;
-    QLabel *Label3;
-    QLineEdit *Edit1; // customer
-    QCheckBox *CheckBox1;
-    QLabel *Label8;
-    QLineEdit *Edit5; // location of the objects
-    QLabel *Label9;
-    QLineEdit *Edit6; // objects surveyed
-    QGroupBox *GroupBox2;
-    QLineEdit *Edit2; // monthly salary, roubles
-    QLineEdit *Edit3; // overheads, %
-    QLineEdit *Edit4; // estimated profit, %
-    QLineEdit *Edit7; // regional coefficient, %
-    QLabel *Label4;
-    QLabel *Label5;
-    QLabel *Label6;
-    QLabel *Label7;
-    QPushButton *Button2; // "Загрузить данные"
-    QPushButton *Button1; // "Далее"
-    QFileDialog *OpenDialog1;
+    QGroupBox *customerGroup;
+    QLabel *customerLabel;
+    QLineEdit *customerEdit;
+    QCheckBox *customerNotGivenCheck; // "Заказчик не задан"
+    QLabel *placeLabel;
+    QLineEdit *placeEdit; // where the objects are
+    QLabel *objectsLabel;
+    QLineEdit *objectsEdit; // the objects surveyed
+    QGroupBox *financialGroup;
+    QLineEdit *salaryEdit;    // monthly, roubles
+    QLineEdit *overheadsEdit; // %
+    QLineEdit *profitEdit;    // estimated profit, %
+    QLineEdit *regionalEdit;  // regional coefficient, %
+    QLabel *salaryLabel;
+    QLabel *overheadsLabel;
+    QLabel *profitLabel;
+    QLabel *regionalLabel;
+    QPushButton *loadButton; // "Загрузить данные"
+    QPushButton *nextButton; // "Далее"
+    QFileDialog *openDialog;
 
   private:
-    void Button1Click();
-    void Button2Click();
-    void FormCreate();
-    void CheckBox1Click();
+    void showNextPage();
+    void loadReportFile();
+    void startWithCustomerNotGiven();
+    void applyCustomerNotGiven();
 
-    NumericKeyFilter *Edit3KeyPress;
+    NumericKeyFilter *m_numericFilter; // the four financial fields
     report::Calculator m_calculator;
 };
 
