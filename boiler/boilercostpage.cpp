@@ -95,16 +95,16 @@ BoilerCostPage::BoilerCostPage(Session &session, const CustomerPage &customer)
     Label11 = addLabel(GroupBox1, "Label11", TotalValue, QStringLiteral("0 руб."), TotalFont);
 
     setTabOrder(ComboBox4, ComboBox5);
-    setTabOrder(ComboBox5, Button6);
-    setTabOrder(Button6, ComboBox1);
+    setTabOrder(ComboBox5, termsButton);
+    setTabOrder(termsButton, ComboBox1);
     setTabOrder(ComboBox1, ComboBox2);
     setTabOrder(ComboBox2, ComboBox3);
     setTabOrder(ComboBox3, ComboBox6);
     setTabOrder(ComboBox6, ComboBox7);
-    setTabOrder(ComboBox7, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, Button3);
-    setTabOrder(Button3, Button4);
+    setTabOrder(ComboBox7, printButton);
+    setTabOrder(printButton, backButton);
+    setTabOrder(backButton, exitButton);
+    setTabOrder(exitButton, saveReportButton);
 
     bindList(ComboBox1, boiler::chooseBoilerCount);
     bindList(ComboBox2, boiler::chooseCapacity);
@@ -129,7 +129,7 @@ void BoilerCostPage::FormCreate() { boiler::setDefaultFactors(quantities); }
 
 void BoilerCostPage::FormActivate()
 {
-    Button1->setFocus();
+    printButton->setFocus();
     Recalculate();
 }
 

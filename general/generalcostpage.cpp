@@ -103,8 +103,9 @@ GeneralCostPage::GeneralCostPage(Session &session, const CustomerPage &customer,
     for (EditableList *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
         connect(list, &EditableList::Change, this, guarded(&GeneralCostPage::FormActivate));
     connect(Edit1, &QLineEdit::textChanged, this, guarded(&GeneralCostPage::Edit1Change));
-    QWidget *order[] = {ComboBox1, ComboBox2, Edit1,   ComboBox3, ComboBox4, ComboBox5,
-                        Button6,   Button1,   Button4, Button2,   Button3};
+    QWidget *order[] = {ComboBox1,        ComboBox2,  Edit1,       ComboBox3,
+                        ComboBox4,        ComboBox5,  termsButton, printButton,
+                        saveReportButton, backButton, exitButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     FormCreate();
@@ -143,7 +144,7 @@ void GeneralCostPage::FormActivate()
         });
         general::recomputeCost(costInputs(), quantities, shown);
     });
-    Button1->setFocus();
+    printButton->setFocus();
 }
 
 void GeneralCostPage::Edit1Change()

@@ -48,7 +48,7 @@ TEST_F(BoilerPages, EveryPickRecalculatesAtOnce)
 {
     activate(&t2());
     EXPECT_EQ(t2().Label11->text(), BoilerTotal);
-    EXPECT_EQ(QApplication::focusWidget(), t2().Button1);
+    EXPECT_EQ(QApplication::focusWidget(), t2().printButton);
     pick(t2().ComboBox5, 1); // без НДС
     EXPECT_EQ(t2().Label11->text(), "49090,27");
     pick(t2().ComboBox5, -1);

@@ -237,15 +237,15 @@ class DialogFolders : public GuiTest {
 TEST_F(DialogFolders, OpenInTheFolderLastUsedAcrossRuns)
 {
     EXPECT_EQ(folderOf(program->generalCustomerPage().loadButton), QDir::homePath());
-    EXPECT_EQ(folderOf(program->boilerCostPage().Button4), QDir::homePath());
+    EXPECT_EQ(folderOf(program->boilerCostPage().saveReportButton), QDir::homePath());
 
     const QString folder = reports.filePath(QStringLiteral("отчеты"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/котельная.rvj");
     report::writeFile(file, BoilerDefaults);
     folderOf(program->boilerCustomerPage().loadButton, file);
-    EXPECT_EQ(folderOf(program->generalCostPage().Button4), folder);
-    EXPECT_EQ(folderOf(program->boilerCostPage().Button4), folder);
+    EXPECT_EQ(folderOf(program->generalCostPage().saveReportButton), folder);
+    EXPECT_EQ(folderOf(program->boilerCostPage().saveReportButton), folder);
 
     // The next run.
     program = std::make_unique<Program>();

@@ -277,7 +277,7 @@ TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)
     enterGeneralWorkedExample();
     const QString failure = QStringLiteral("'' is not a valid floating point value.");
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + failure});
-    click(program->generalCostPage().Button1);
+    click(program->generalCostPage().printButton);
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + failure});
     EXPECT_FALSE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + failure});

@@ -42,7 +42,7 @@ class EstimateTermsTest : public GuiTest {
                 preview->reject();
             }
         });
-        click(page.Button5);
+        click(page.previewButton);
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         EXPECT_TRUE(text.waitForFinished());
@@ -54,11 +54,11 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
 {
     BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
-    EXPECT_EQ(page.VatCaption->text(), "НДС 18 % на 31.12.2018");
+    EXPECT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
     EXPECT_EQ(page.Label11->text(), BoilerTotal);
 
     ASSERT_TRUE(chooseEstimateTerms(page, QDate(2026, 1, 5)));
-    EXPECT_EQ(page.VatCaption->text(), "НДС 22 % на 05.01.2026");
+    EXPECT_EQ(page.vatRateLabel->text(), "НДС 22 % на 05.01.2026");
     EXPECT_EQ(page.Label11->text(), BoilerTotal2026);
     EXPECT_EQ(replacement(page, "#ЧИСЛО&"), "05.01.2026");
     EXPECT_EQ(replacement(page, "#Nds&"), "22%");
@@ -66,10 +66,10 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
     GeneralCostPage &general = program->generalCostPage();
     program->consumptionPage().Edits[0]->setText(ExampleGas);
     activate(&general);
-    EXPECT_EQ(general.VatCaption->text(), "НДС 22 % на 05.01.2026");
+    EXPECT_EQ(general.vatRateLabel->text(), "НДС 22 % на 05.01.2026");
     EXPECT_EQ(general.Label11->text(), GeneralTotal2026 + " руб");
     ASSERT_TRUE(chooseEstimateTerms(general, QDate(2025, 12, 31)));
-    EXPECT_EQ(general.VatCaption->text(), "НДС 20 % на 31.12.2025");
+    EXPECT_EQ(general.vatRateLabel->text(), "НДС 20 % на 31.12.2025");
     EXPECT_EQ(general.Label11->text(), "116409,96 руб");
     EXPECT_EQ(replacement(general, "#НДС%&"), "20%");
     EXPECT_EQ(takeMessages(), QStringList());
@@ -94,7 +94,7 @@ TEST_F(EstimateTermsTest, AnEstimateNotDatedOnPurposeBearsTheDayItIsFormed)
 {
     BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
-    ASSERT_EQ(page.VatCaption->text(), "НДС 18 % на 31.12.2018");
+    ASSERT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
     program->estimateTerms.dateChosen = false; // as if computed on that day, now past
 
     const QDate today = QDate::currentDate();
@@ -104,7 +104,7 @@ TEST_F(EstimateTermsTest, AnEstimateNotDatedOnPurposeBearsTheDayItIsFormed)
     EXPECT_TRUE(printed.contains(todayText)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(rate + '%')) << printed.toStdString();
     EXPECT_FALSE(printed.contains("31.12.2018"));
-    EXPECT_EQ(page.VatCaption->text(), "НДС " + rate + " % на " + todayText);
+    EXPECT_EQ(page.vatRateLabel->text(), "НДС " + rate + " % на " + todayText);
 
     ASSERT_TRUE(chooseEstimateTerms(page, today));
     EXPECT_FALSE(program->estimateTerms.dateChosen);
@@ -119,7 +119,7 @@ TEST_F(EstimateTermsTest, AFixedRateSurvivesARestartTheDateDoesNot)
     BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     ASSERT_TRUE(chooseEstimateTerms(page, QDate(2019, 3, 1), "20"));
-    EXPECT_EQ(page.VatCaption->text(), "НДС 20 % (установлена)");
+    EXPECT_EQ(page.vatRateLabel->text(), "НДС 20 % (установлена)");
     EXPECT_EQ(replacement(page, "#Nds&"), "20%");
     EXPECT_EQ(replacement(page, "#ЧИСЛО&"), "01.03.2019");
 
@@ -129,11 +129,11 @@ TEST_F(EstimateTermsTest, AFixedRateSurvivesARestartTheDateDoesNot)
     EXPECT_EQ(program->estimateTerms.fixedVatPercent, 20);
     program->createWindows();
     activate(&program->boilerCostPage());
-    EXPECT_EQ(program->boilerCostPage().VatCaption->text(), "НДС 20 % (установлена)");
+    EXPECT_EQ(program->boilerCostPage().vatRateLabel->text(), "НДС 20 % (установлена)");
 
     // Back to the law: nothing fixed at the next start.
     ASSERT_TRUE(chooseEstimateTerms(program->boilerCostPage(), QDate(2026, 1, 5)));
-    EXPECT_EQ(program->boilerCostPage().VatCaption->text(), "НДС 22 % на 05.01.2026");
+    EXPECT_EQ(program->boilerCostPage().vatRateLabel->text(), "НДС 22 % на 05.01.2026");
     EXPECT_EQ(Program().estimateTerms.fixedVatPercent, std::nullopt);
     EXPECT_EQ(takeMessages(), QStringList());
 }
@@ -149,7 +149,7 @@ TEST_F(EstimateTermsTest, ARateThatIsNoRateIsRefusedAndChangesNothing)
                   QStringList{"Параметры сметы|Ставка НДС — число процентов от 0 до 99, "
                               "например 20 или 22."});
     }
-    EXPECT_EQ(page.VatCaption->text(), "НДС 18 % на 31.12.2018");
+    EXPECT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
     EXPECT_EQ(page.Label11->text(), BoilerTotal);
 }
 

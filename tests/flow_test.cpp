@@ -132,9 +132,9 @@ TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
     click(program->consumptionPage().Button1);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCostPage()});
-    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().Button1);
+    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);
     EXPECT_NE(program->generalCostPage().Label11->text(), "0 руб.");
-    click(program->generalCostPage().Button2);
+    click(program->generalCostPage().backButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
 }
 
@@ -147,8 +147,8 @@ TEST_F(Flow, BoilerCalculatorForwardAndBack)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCostPage()});
     EXPECT_EQ(program->boilerCostPage().Label11->text(), BoilerTotal);
-    EXPECT_EQ(QApplication::focusWidget(), program->boilerCostPage().Button1);
-    click(program->boilerCostPage().Button2);
+    EXPECT_EQ(QApplication::focusWidget(), program->boilerCostPage().printButton);
+    click(program->boilerCostPage().backButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCustomerPage()});
 }
@@ -164,7 +164,7 @@ TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
     program->consumptionPage().Edits[0]->setText("1000"); // changes the norm behind the page's back
     activate(&program->generalCostPage());
     EXPECT_EQ(program->generalCostPage().Label11->text(), "161287,92 руб");
-    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().Button1);
+    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);
 
     activate(&program->boilerCostPage());
     activate(&other);
@@ -342,7 +342,7 @@ TEST_F(Flow, ClosingAnyWindowEndsTheProgram)
 TEST_F(Flow, ExitButtonsEndTheProgram)
 {
     for (QPushButton *exit :
-         {program->generalCostPage().Button3, program->boilerCostPage().Button3}) {
+         {program->generalCostPage().exitButton, program->boilerCostPage().exitButton}) {
         present(exit->window());
         QTimer::singleShot(50, exit, [exit] { exit->click(); });
         EXPECT_TRUE(programEnds());

@@ -142,7 +142,7 @@ TEST_F(GeneralPages, WorkedExampleOnTheCostPage)
     EXPECT_EQ(q.ExpertiseSum, 8479.24);
     EXPECT_EQ(f3().Label7->text(), "105,99 руб/кв.м");
     EXPECT_EQ(f3().Label11->text(), GeneralTotal + " руб");
-    EXPECT_EQ(QApplication::focusWidget(), f3().Button1);
+    EXPECT_EQ(QApplication::focusWidget(), f3().printButton);
 }
 
 TEST_F(GeneralPages, UserPickRecomputesAndReturnsFocusToPrint)
@@ -154,7 +154,7 @@ TEST_F(GeneralPages, UserPickRecomputesAndReturnsFocusToPrint)
     EXPECT_EQ(f3().ComboBox5->currentIndex(), 1);
     EXPECT_EQ(f3().quantities.VatSum, 0);
     EXPECT_EQ(f3().Label11->text(), "97008,3 руб");
-    EXPECT_EQ(QApplication::focusWidget(), f3().Button1);
+    EXPECT_EQ(QApplication::focusWidget(), f3().printButton);
 
     f3().ComboBox4->setFocus();
     QTest::keyClick(f3().ComboBox4, Qt::Key_Down); // "без учета стоимости экспертизы"
@@ -209,7 +209,7 @@ TEST_F(GeneralPages, UnconvertibleFieldShowsTheErrorAndKeepsEarlierSteps)
     EXPECT_EQ(f3().quantities.OverheadSum, 14999.88); // step 7 done
     EXPECT_EQ(f3().quantities.ProfitSum, 0);          // step 8 failed
     EXPECT_EQ(f3().Label11->text(), "0 руб.");
-    EXPECT_NE(QApplication::focusWidget(), f3().Button1);
+    EXPECT_NE(QApplication::focusWidget(), f3().printButton);
 }
 
 TEST_F(GeneralPages, ReturningFromTheErrorBoxDoesNotRecomputeAgain)

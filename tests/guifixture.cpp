@@ -152,7 +152,7 @@ bool GuiTest::chooseEstimateTerms(CostPage &page, const QDate &date, const QStri
         if (!taken)
             dialog->reject();
     });
-    click(page.Button6);
+    click(page.termsButton);
     return taken;
 }
 
@@ -183,7 +183,7 @@ bool GuiTest::withPreview(CostPage *page,
         inspect(*preview);
         preview->reject();
     });
-    click(page->Button5);
+    click(page->previewButton);
     return opened;
 }
 

@@ -98,7 +98,7 @@ class JournalWindowTest : public GuiTest {
             if (window->isVisible())
                 window->reject();
         });
-        click(program->generalCostPage().Button7);
+        click(program->generalCostPage().journalButton);
         ASSERT_TRUE(opened);
     }
     QString cell(const JournalWindow &window, int row, journal::Column column)

@@ -32,7 +32,7 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
         GTEST_SKIP() << "a print server is running for the end-to-end test";
     program->consumptionPage().Edits[0]->setText(ExampleGas);
     activate(&program->generalCostPage());
-    click(program->generalCostPage().Button1);
+    click(program->generalCostPage().printButton);
     const QStringList seen = takeMessages();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen[0].startsWith(BoxTitle + "В системе не установлен ни один принтер"))
@@ -44,7 +44,7 @@ TEST_F(Printing, AnUnconvertiblePercentageStopsTheBoilerEstimateFirst)
     program->boilerCustomerPage().overheadsEdit->setText("");
     activate(&program->boilerCostPage());
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + "'' is not a valid floating point value."});
-    click(program->boilerCostPage().Button1);
+    click(program->boilerCostPage().printButton);
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle + "Расчет стоимости не завершен, смета не сформирована. "
                                      "'' is not a valid floating point value."});
@@ -108,7 +108,7 @@ TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
     program->consumptionPage().Edits[0]->setText(ExampleGas);
     program->generalCostPage().Edit1->setText("1000");
     activate(&program->generalCostPage());
-    const QString printed = print(program->generalCostPage().Button1);
+    const QString printed = print(program->generalCostPage().printButton);
     expectEveryValue(printed, program->generalCostPage().estimateReplacements());
     EXPECT_TRUE(printed.contains(GeneralTotal));
 }
@@ -116,7 +116,7 @@ TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
 TEST_F(PrintEndToEnd, BoilerEstimateReachesThePrinter)
 {
     activate(&program->boilerCostPage());
-    const QString printed = print(program->boilerCostPage().Button1);
+    const QString printed = print(program->boilerCostPage().printButton);
     expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
     EXPECT_TRUE(printed.contains(BoilerTotal));
 }
@@ -125,7 +125,7 @@ TEST_F(PrintEndToEnd, ThePrintCarriesTheDateAndRateChosen)
 {
     activate(&program->boilerCostPage());
     ASSERT_TRUE(chooseEstimateTerms(program->boilerCostPage(), QDate(2026, 1, 5)));
-    const QString printed = print(program->boilerCostPage().Button1);
+    const QString printed = print(program->boilerCostPage().printButton);
     expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
     for (const QString &value : QStringList{"05.01.2026", "22%", BoilerTotal2026})
         EXPECT_TRUE(printed.contains(value)) << value.toStdString();
@@ -142,7 +142,7 @@ TEST_F(PrintEndToEnd, ThePreviewPrintsOnlyThroughThePrintDialog)
                 qobject_cast<estimate::EstimatePreview *>(QApplication::activeModalWidget()))
             preview->reject();
     });
-    click(program->boilerCostPage().Button5);
+    click(program->boilerCostPage().previewButton);
     QTest::qWait(1000);
     EXPECT_FALSE(QFileInfo::exists(job)) << "closing the preview printed";
 
@@ -158,7 +158,7 @@ TEST_F(PrintEndToEnd, ThePreviewPrintsOnlyThroughThePrintDialog)
         preview->printAction()->trigger();
         preview->reject();
     });
-    const QString printed = print(program->boilerCostPage().Button5);
+    const QString printed = print(program->boilerCostPage().previewButton);
     expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
 }
 

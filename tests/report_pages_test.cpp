@@ -81,12 +81,12 @@ class ReportPages : public GuiTest {
     void saveGeneralAs(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->generalCostPage().Button4);
+        click(program->generalCostPage().saveReportButton);
     }
     void saveBoilerAs(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->boilerCostPage().Button4);
+        click(program->boilerCostPage().saveReportButton);
     }
     void loadGeneral(const QString &name)
     {
@@ -150,7 +150,7 @@ TEST_F(ReportPages, NamesAndReplacingAnExistingFile)
     EXPECT_FALSE(QFile::exists(path("отчет.rvj.rvj")));
 
     watcher->fileToChoose.clear(); // cancel: nothing written, nothing said
-    click(program->boilerCostPage().Button4);
+    click(program->boilerCostPage().saveReportButton);
     EXPECT_EQ(watcher->fileDialogs, 3);
     EXPECT_TRUE(takeMessages().isEmpty());
 }

@@ -35,41 +35,43 @@ CostPage::CostPage(Session &session, const Kind &kind)
       m_kind(kind)
 {
     setWindowIcon(QIcon(Session::installDir() + QStringLiteral("/estimate.png")));
-    Button4 = addLargeButton(
+    saveReportButton = addLargeButton(
         "Button4",
         {kind.saveButtonX, LargeButtonY, LargeButtonSize.width(), LargeButtonSize.height()},
         QStringLiteral("Сохранить файл отчета"), kind.largeButtonFont);
-    Button1 = addLargeButton("Button1", PrintButton, QStringLiteral("Печать сметы"),
-                             kind.largeButtonFont);
-    Button2 = addNavigationButton("Button2", BackButton, QStringLiteral("Назад"));
-    Button3 = addNavigationButton("Button3", ExitButton, QStringLiteral("Выход"));
-    Button5 = addNavigationButton("Button5", PreviewButton, QStringLiteral("Просмотр сметы…"));
-    Button7 = addNavigationButton("Button7", JournalButton, QStringLiteral("Журнал смет"));
-    SaveDialog1 = report::makeSaveDialog(this);
+    printButton = addLargeButton("Button1", PrintButton, QStringLiteral("Печать сметы"),
+                                 kind.largeButtonFont);
+    backButton = addNavigationButton("Button2", BackButton, QStringLiteral("Назад"));
+    exitButton = addNavigationButton("Button3", ExitButton, QStringLiteral("Выход"));
+    previewButton =
+        addNavigationButton("Button5", PreviewButton, QStringLiteral("Просмотр сметы…"));
+    journalButton = addNavigationButton("Button7", JournalButton, QStringLiteral("Журнал смет"));
+    saveDialog = report::makeSaveDialog(this);
 
-    connect(Button1, &QPushButton::clicked, this, guarded(&CostPage::Button1Click));
-    connect(Button4, &QPushButton::clicked, this, guarded(&CostPage::Button4Click));
-    connect(Button5, &QPushButton::clicked, this, guarded(&CostPage::Button5Click));
-    connect(Button2, &QPushButton::clicked, this,
+    connect(printButton, &QPushButton::clicked, this, guarded(&CostPage::printOnDefaultPrinter));
+    connect(saveReportButton, &QPushButton::clicked, this, guarded(&CostPage::saveReportFile));
+    connect(previewButton, &QPushButton::clicked, this, guarded(&CostPage::showPreview));
+    connect(backButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, m_previous); }));
-    connect(Button3, &QPushButton::clicked, this, guarded([this] { m_session.endProgram(); }));
-    connect(Button7, &QPushButton::clicked, this, guarded([this] { m_session.openJournal(this); }));
+    connect(exitButton, &QPushButton::clicked, this, guarded([this] { m_session.endProgram(); }));
+    connect(journalButton, &QPushButton::clicked, this,
+            guarded([this] { m_session.openJournal(this); }));
 }
 
 void CostPage::addEstimateTerms(QWidget *costGroup)
 {
-    VatCaption = addLabel(costGroup, "VatCaption", m_kind.vatCaption, QString());
-    VatCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    vatRateLabel = addLabel(costGroup, "VatCaption", m_kind.vatCaption, QString());
+    vatRateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // In the small face of the bottom row's buttons, not the group's.
-    Button6 = addButton(costGroup, "Button6", m_kind.termsButton,
-                        QStringLiteral("Параметры сметы…"), FontSpec{});
-    connect(Button6, &QPushButton::clicked, this, guarded(&CostPage::Button6Click));
-    showVatCaption();
+    termsButton = addButton(costGroup, "Button6", m_kind.termsButton,
+                            QStringLiteral("Параметры сметы…"), FontSpec{});
+    connect(termsButton, &QPushButton::clicked, this, guarded(&CostPage::editEstimateTerms));
+    showVatRate();
 }
 
-void CostPage::showVatCaption()
+void CostPage::showVatRate()
 {
-    VatCaption->setText(vatCaption(m_session.estimateTerms, m_session.regional));
+    vatRateLabel->setText(vatCaption(m_session.estimateTerms, m_session.regional));
 }
 
 void CostPage::nameCostOptions(QWidget *expertise, QWidget *vat)
@@ -81,7 +83,7 @@ void CostPage::nameCostOptions(QWidget *expertise, QWidget *vat)
 void CostPage::recompute(const std::function<void()> &steps)
 {
     m_session.estimateTerms.followToday();
-    showVatCaption();
+    showVatRate();
     try {
         steps();
         m_failure.reset();
@@ -149,7 +151,7 @@ void CostPage::warnOfGaps(const QStringList &missing, const QStringList &unusabl
                                  QStringLiteral(". Проверьте шаблон: dalko-calc --check-template"));
 }
 
-void CostPage::Button1Click()
+void CostPage::printOnDefaultPrinter()
 {
     formToday();
     requireCompleteCalculation();
@@ -163,7 +165,7 @@ void CostPage::Button1Click()
     warnOfGaps(printed.missing, printed.unusablePictures);
 }
 
-void CostPage::Button5Click()
+void CostPage::showPreview()
 {
     formToday();
     requireCompleteCalculation();
@@ -182,7 +184,7 @@ void CostPage::Button5Click()
     warnOfGaps(missing, filler.unusablePictures());
 }
 
-void CostPage::Button6Click()
+void CostPage::editEstimateTerms()
 {
     EstimateTermsDialog dialog(m_session.estimateTerms, m_session.regional, this);
     if (m_session.errors.execModal(dialog) != QDialog::Accepted)
@@ -192,6 +194,6 @@ void CostPage::Button6Click()
     FormActivate();
 }
 
-void CostPage::Button4Click() { report::save(SaveDialog1, reportLines(), m_kind.calculator); }
+void CostPage::saveReportFile() { report::save(saveDialog, reportLines(), m_kind.calculator); }
 
 } // namespace dalko

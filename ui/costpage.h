@@ -35,9 +35,9 @@ class CostPage : public Page {
     };
     CostPage(Session &session, const Kind &kind);
 
-    void Button1Click(); // "Печать сметы"
-    void Button5Click(); // "Просмотр сметы…"
-    void Button6Click(); // "Параметры сметы…"
+    void printOnDefaultPrinter(); // "Печать сметы"
+    void showPreview();           // "Просмотр сметы…"
+    void editEstimateTerms();     // "Параметры сметы…"
     // The estimate's replacements from the current quantities and texts.
     virtual QList<estimate::Replacement> estimateReplacements() const = 0;
     // Every line of this calculator's report files, from the first page to this one.
@@ -50,15 +50,15 @@ class CostPage : public Page {
     // as printed, and the inputs as "Сохранить файл отчета" writes them.
     journal::Record estimateRecord();
 
-    QPushButton *Button1; // "Печать сметы"
-    QPushButton *Button4; // "Сохранить файл отчета"
-    QPushButton *Button2; // "Назад"
-    QPushButton *Button3; // "Выход"
-    QPushButton *Button5; // "Просмотр сметы…"
-    QPushButton *Button6; // "Параметры сметы…"
-    QLabel *VatCaption;   // the VAT rate in use and the estimate's date
-    QPushButton *Button7; // "Журнал смет"
-    QFileDialog *SaveDialog1;
+    QPushButton *printButton;      // "Печать сметы"
+    QPushButton *saveReportButton; // "Сохранить файл отчета"
+    QPushButton *backButton;       // "Назад"
+    QPushButton *exitButton;       // "Выход"
+    QPushButton *previewButton;    // "Просмотр сметы…"
+    QPushButton *termsButton;      // "Параметры сметы…"
+    QLabel *vatRateLabel;          // the VAT rate in use and the estimate's date
+    QPushButton *journalButton;    // "Журнал смет"
+    QFileDialog *saveDialog;
 
   protected:
     // The record's date, texts and amounts.
@@ -73,14 +73,13 @@ class CostPage : public Page {
     void recompute(const std::function<void()> &steps);
 
   private:
-    void Button4Click();
-    void showVatCaption();
+    void saveReportFile();
+    void showVatRate();
     // An estimate not dated on purpose bears the day it is formed: a program left open
     // overnight computes the cost again with the new day's date and rate first.
     void formToday();
     // Fails, naming the failed step, unless the last recomputation completed.
     void requireCompleteCalculation() const;
-    // Once the estimate has gone out: which of its values the template left out.
     // After the estimate went out: what the template lacked, and the pictures it went without.
     void warnOfGaps(const QStringList &missing, const QStringList &unusablePictures);
     // Issues the estimate through `output` (which prints or saves it with the number given
