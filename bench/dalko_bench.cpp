@@ -182,7 +182,7 @@ void BM_Keystroke_ConsumptionPage(benchmark::State &state)
 {
     prepareGeneral();
     ConsumptionPage &page = program->consumptionPage();
-    QLineEdit *edit = page.Edits[0];
+    QLineEdit *edit = page.consumptionEdits[0];
     const std::array<QString, 2> texts{QStringLiteral("1000"), QStringLiteral("10000")};
     std::array<QString, 2> totals;
     std::array<double, 2> norms{};
@@ -193,7 +193,7 @@ void BM_Keystroke_ConsumptionPage(benchmark::State &state)
     }
     for (int k = 0; k < 2; ++k) {
         edit->setText(texts[k]);
-        totals[k] = page.Label40->text();
+        totals[k] = page.totalLabel->text();
         norms[k] = page.fuel.BaseNorm;
     }
     passes(state, totals[0] != totals[1] && norms[0] > 0 && norms[1] > norms[0],

@@ -67,81 +67,85 @@ QByteArray controlName(const char *kind, int number)
 
 ConsumptionPage::ConsumptionPage(Session &session) : Page(session, Caption)
 {
-    GroupBox1 = addGroup(Panel1, "GroupBox1", GroupPlace,
-                         QStringLiteral("Потребление топливно-энергетических ресурсов"));
-    GroupBox1->setFont(makeFont(GroupFont));
-    Label3 = addLabel(GroupBox1, "Label3", YearLabel, QStringLiteral("за"));
-    ComboBox1 = addList(GroupBox1, "ComboBox1", YearList, Years, DefaultYear);
-    ComboBox1->setAccessibleName(GroupBox1->title() + u' ' + Label3->text());
-    keyFilter = new NumericKeyFilter(m_session.regional, this);
-    QWidget *previous = ComboBox1;
+    consumptionGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
+                                QStringLiteral("Потребление топливно-энергетических ресурсов"));
+    consumptionGroup->setFont(makeFont(GroupFont));
+    yearLabel = addLabel(consumptionGroup, "Label3", YearLabel, QStringLiteral("за"));
+    yearList = addList(consumptionGroup, "ComboBox1", YearList, Years, DefaultYear);
+    yearList->setAccessibleName(consumptionGroup->title() + u' ' + yearLabel->text());
+    m_numericFilter = new NumericKeyFilter(m_session.regional, this);
+    QWidget *previous = yearList;
     for (int n = 0; n < general::ResourceCount; ++n) {
         const int y = FirstRowY + RowStep * n;
-        QLabel *name = addLabel(GroupBox1, controlName("Label", 4 + n).constData(), {NameX, y + 3},
-                                QString::fromUtf16(Resources[n].name));
-        Edits[n] = addEdit(GroupBox1, controlName("Edit", 1 + n).constData(),
-                           {EditX, y, EditSize.width(), EditSize.height()}, QStringLiteral("0"));
-        name->setBuddy(Edits[n]);
-        addLabel(GroupBox1, controlName("Label", 13 + n).constData(), {UnitX, y + 3},
+        QLabel *name = addLabel(consumptionGroup, controlName("Label", 4 + n).constData(),
+                                {NameX, y + 3}, QString::fromUtf16(Resources[n].name));
+        consumptionEdits[n] =
+            addEdit(consumptionGroup, controlName("Edit", 1 + n).constData(),
+                    {EditX, y, EditSize.width(), EditSize.height()}, QStringLiteral("0"));
+        name->setBuddy(consumptionEdits[n]);
+        addLabel(consumptionGroup, controlName("Label", 13 + n).constData(), {UnitX, y + 3},
                  QString::fromUtf16(Resources[n].unit));
-        addLabel(GroupBox1, controlName("Label", 22 + n).constData(), {EqualsX, y + 3},
+        addLabel(consumptionGroup, controlName("Label", 22 + n).constData(), {EqualsX, y + 3},
                  QStringLiteral("="));
-        ResultLabels[n] = addLabel(GroupBox1, controlName("Label", 31 + n).constData(),
-                                   {ResultX, y + 3, 280, 20}, QStringLiteral("0 т.у.т."));
-        keyFilter->bind(Edits[n]);
-        setTabOrder(previous, Edits[n]);
-        previous = Edits[n];
-        connect(Edits[n], &QLineEdit::textChanged, this, guarded([this, n] { EditChange(n); }));
+        referenceFuelLabels[n] =
+            addLabel(consumptionGroup, controlName("Label", 31 + n).constData(),
+                     {ResultX, y + 3, 280, 20}, QStringLiteral("0 т.у.т."));
+        m_numericFilter->bind(consumptionEdits[n]);
+        setTabOrder(previous, consumptionEdits[n]);
+        previous = consumptionEdits[n];
+        connect(consumptionEdits[n], &QLineEdit::textChanged, this,
+                guarded([this, n] { consumptionChanged(n); }));
     }
-    Label41 =
-        addLabel(GroupBox1, "Label41", {TotalLabelX, TotalY}, QStringLiteral("ВСЕГО :"), TotalFont);
-    Label40 = addLabel(GroupBox1, "Label40", {ResultX, TotalY, 280, 20}, QStringLiteral("0 т.у.т."),
-                       TotalFont);
-    NormWarning = addLabel(GroupBox1, "NormWarning", WarningPlace,
+    totalCaption = addLabel(consumptionGroup, "Label41", {TotalLabelX, TotalY},
+                            QStringLiteral("ВСЕГО :"), TotalFont);
+    totalLabel = addLabel(consumptionGroup, "Label40", {ResultX, TotalY, 280, 20},
+                          QStringLiteral("0 т.у.т."), TotalFont);
+    normWarning = addLabel(consumptionGroup, "NormWarning", WarningPlace,
                            QStringLiteral("Суммарное потребление лежит вне таблицы базовых норм "
                                           "(от 0 до 520000 т.у.т.): базовая норма не определена"));
-    NormWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
-    NormWarning->hide();
+    normWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
+    normWarning->hide();
 
-    Button2 = addNavigationButton("Button2", BackButton, QStringLiteral("Назад"));
-    Button1 = addNavigationButton("Button1", NextButton, QStringLiteral("Далее"));
+    backButton = addNavigationButton("Button2", BackButton, QStringLiteral("Назад"));
+    nextButton = addNavigationButton("Button1", NextButton, QStringLiteral("Далее"));
     // The cost page puts the focus on its "Печать сметы" as it activates.
-    connect(Button1, &QPushButton::clicked, this, guarded([this] { switchWindow(this, m_next); }));
-    connect(Button2, &QPushButton::clicked, this,
+    connect(nextButton, &QPushButton::clicked, this,
+            guarded([this] { switchWindow(this, m_next); }));
+    connect(backButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, m_previous); }));
 }
 
-void ConsumptionPage::EditChange(int row)
+void ConsumptionPage::consumptionChanged(int row)
 {
     const QChar decimal = m_session.regional.decimal;
-    fuel.ReferenceFuel[row] = general::referenceFuel(Edits[row]->text(), row, decimal);
-    ResultLabels[row]->setText(numberToText(fuel.ReferenceFuel[row], decimal) + FuelUnit);
+    fuel.ReferenceFuel[row] = general::referenceFuel(consumptionEdits[row]->text(), row, decimal);
+    referenceFuelLabels[row]->setText(numberToText(fuel.ReferenceFuel[row], decimal) + FuelUnit);
     fuel.ReferenceFuelTotal = general::referenceFuelTotal(fuel.ReferenceFuel);
-    Label40->setText(numberToText(fuel.ReferenceFuelTotal, decimal) + FuelUnit);
-    RecomputeBaseNorm();
+    totalLabel->setText(numberToText(fuel.ReferenceFuelTotal, decimal) + FuelUnit);
+    recomputeBaseNorm();
 }
 
-void ConsumptionPage::RecomputeBaseNorm()
+void ConsumptionPage::recomputeBaseNorm()
 {
-    NormWarning->setVisible(!general::normDefined(fuel.ReferenceFuelTotal));
-    general::NormBracket bracket{NormLowerRow, NormUpperRow};
+    normWarning->setVisible(!general::normDefined(fuel.ReferenceFuelTotal));
+    general::NormBracket bracket{normLowerRow, normUpperRow};
     fuel.BaseNorm = general::baseNorm(fuel.ReferenceFuelTotal, bracket);
-    NormLowerRow = bracket.lower;
-    NormUpperRow = bracket.upper;
+    normLowerRow = bracket.lower;
+    normUpperRow = bracket.upper;
 }
 
 report::BoundLines ConsumptionPage::reportBindings() const
 {
     report::BoundLines lines;
-    for (QLineEdit *consumption : Edits)
+    for (QLineEdit *consumption : consumptionEdits)
         lines.append({report::LineKind::NumericText, consumption});
     return lines;
 }
 
 void ConsumptionPage::FormActivate()
 {
-    RecomputeBaseNorm();
-    Edits[0]->setFocus();
+    recomputeBaseNorm();
+    consumptionEdits[0]->setFocus();
 }
 
 } // namespace dalko

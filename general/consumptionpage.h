@@ -25,32 +25,32 @@ class ConsumptionPage : public Page {
     explicit ConsumptionPage(Session &session);
 
     void FormActivate() override;
-    void RecomputeBaseNorm();
+    void recomputeBaseNorm();
     // The consumption lines of the report files.
     report::BoundLines reportBindings() const;
 
     // What the cost page reads.
     const general::FuelTotals &fuelTotals() const { return fuel; }
 
-    QGroupBox *GroupBox1;
-    QLabel *Label3;
-    EditableList *ComboBox1;                                   // the year, for the user only
-    std::array<QLineEdit *, general::ResourceCount> Edits;     // Edit1 … Edit9
-    std::array<QLabel *, general::ResourceCount> ResultLabels; // Label31 … Label39
-    QLabel *Label41;
-    QLabel *Label40; // the total
-    QLabel *NormWarning;
-    QPushButton *Button1; // "Далее"
-    QPushButton *Button2; // "Назад"
+    QGroupBox *consumptionGroup;
+    QLabel *yearLabel;
+    EditableList *yearList;                                           // the year, for the user only
+    std::array<QLineEdit *, general::ResourceCount> consumptionEdits; // a fuel or energy each
+    std::array<QLabel *, general::ResourceCount> referenceFuelLabels; // each one's т.у.т.
+    QLabel *totalCaption;
+    QLabel *totalLabel; // in т.у.т.
+    QLabel *normWarning;
+    QPushButton *nextButton; // "Далее"
+    QPushButton *backButton; // "Назад"
 
     general::FuelTotals fuel;
-    int NormLowerRow = 0;
-    int NormUpperRow = 0;
+    int normLowerRow = 0;
+    int normUpperRow = 0;
 
   private:
-    void EditChange(int row); // Edit1Change … Edit9Change
+    void consumptionChanged(int row); // a consumption typed or set
 
-    NumericKeyFilter *keyFilter; // Edit1KeyPress … Edit9KeyPress
+    NumericKeyFilter *m_numericFilter; // the nine consumption fields
 };
 
 } // namespace dalko

@@ -66,7 +66,7 @@ class EstimatePreviewTest : public GuiTest {
 
     void enterGeneralWorkedExample()
     {
-        program->consumptionPage().Edits[0]->setText(ExampleGas);
+        program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
         activate(&program->generalCostPage());
     }
 
@@ -292,7 +292,7 @@ TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)
 
 TEST_F(EstimatePreviewTest, ATotalOutsideTheNormTableIsIncomplete)
 {
-    program->consumptionPage().Edits[0]->setText("2000000");
+    program->consumptionPage().consumptionEdits[0]->setText("2000000");
     activate(&program->generalCostPage());
     const QStringList boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
@@ -300,7 +300,7 @@ TEST_F(EstimatePreviewTest, ATotalOutsideTheNormTableIsIncomplete)
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + boxes[0].mid(BoxTitle.size())});
 
     // A list change recomputes and lifts the refusal once the total is back in the table.
-    program->consumptionPage().Edits[0]->setText(ExampleGas);
+    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
     program->generalCostPage().ComboBox3->setCurrentIndex(1);
     emit program->generalCostPage().ComboBox3->Change();
     EXPECT_EQ(takeMessages(), QStringList());

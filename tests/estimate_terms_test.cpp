@@ -64,7 +64,7 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
     EXPECT_EQ(replacement(page, "#Nds&"), "22%");
 
     GeneralCostPage &general = program->generalCostPage();
-    program->consumptionPage().Edits[0]->setText(ExampleGas);
+    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
     activate(&general);
     EXPECT_EQ(general.vatRateLabel->text(), "НДС 22 % на 05.01.2026");
     EXPECT_EQ(general.Label11->text(), GeneralTotal2026 + " руб");

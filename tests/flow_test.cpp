@@ -117,19 +117,19 @@ TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
 
     click(program->generalCustomerPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
-    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().Edits[0]);
-    program->consumptionPage().Edits[0]->setText("1000");
+    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().consumptionEdits[0]);
+    program->consumptionPage().consumptionEdits[0]->setText("1000");
 
-    click(program->consumptionPage().Button2); // back
+    click(program->consumptionPage().backButton); // back
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
     EXPECT_EQ(program->generalCustomerPage().salaryEdit->text(), "40000");
     click(program->generalCustomerPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
-    EXPECT_EQ(program->consumptionPage().Edits[0]->text(), "1000");
-    EXPECT_EQ(program->consumptionPage().ResultLabels[0]->text(), "344,5 т.у.т.");
-    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().Edits[0]);
+    EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), "1000");
+    EXPECT_EQ(program->consumptionPage().referenceFuelLabels[0]->text(), "344,5 т.у.т.");
+    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().consumptionEdits[0]);
 
-    click(program->consumptionPage().Button1);
+    click(program->consumptionPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCostPage()});
     EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);
@@ -161,7 +161,8 @@ TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
     EXPECT_EQ(program->generalCostPage().Label11->text(),
               "0 руб"); // no consumption: every amount 0
     activate(&other);
-    program->consumptionPage().Edits[0]->setText("1000"); // changes the norm behind the page's back
+    program->consumptionPage().consumptionEdits[0]->setText(
+        "1000"); // changes the norm behind the page's back
     activate(&program->generalCostPage());
     EXPECT_EQ(program->generalCostPage().Label11->text(), "161287,92 руб");
     EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);

@@ -23,7 +23,7 @@ class GeneralPages : public GuiTest {
     GeneralCostPage &f3() { return program->generalCostPage(); }
 
     // A total of exactly 100 т.у.т., whose norm is 200.
-    void consumeHundredTonnes() { f2().Edits[0]->setText(ExampleGas); }
+    void consumeHundredTonnes() { f2().consumptionEdits[0]->setText(ExampleGas); }
 };
 
 TEST_F(GeneralPages, CustomerNotGivenLocksTheThreeFields)
@@ -84,29 +84,30 @@ TEST_F(GeneralPages, KeystrokeFilterAllowsOneSeparatorPerBox)
 TEST_F(GeneralPages, EveryKeystrokeRecomputesConsumption)
 {
     activate(&f2());
-    QLineEdit *electricity = f2().Edits[0];
+    QLineEdit *electricity = f2().consumptionEdits[0];
     electricity->clear();
-    EXPECT_EQ(f2().ResultLabels[0]->text(), "0 т.у.т.");
+    EXPECT_EQ(f2().referenceFuelLabels[0]->text(), "0 т.у.т.");
     type(electricity, QStringLiteral("1"));
-    EXPECT_EQ(f2().ResultLabels[0]->text(), "0,34 т.у.т.");
+    EXPECT_EQ(f2().referenceFuelLabels[0]->text(), "0,34 т.у.т.");
     type(electricity, QStringLiteral("0"));
-    EXPECT_EQ(f2().ResultLabels[0]->text(), "3,44 т.у.т."); // 3.445 goes to the even hundredth
+    EXPECT_EQ(f2().referenceFuelLabels[0]->text(),
+              "3,44 т.у.т."); // 3.445 goes to the even hundredth
     type(electricity, QStringLiteral("00"));
-    EXPECT_EQ(f2().ResultLabels[0]->text(), "344,5 т.у.т.");
-    f2().Edits[1]->setText(QStringLiteral("100"));
-    EXPECT_EQ(f2().ResultLabels[1]->text(), "14,86 т.у.т.");
-    EXPECT_EQ(f2().Label40->text(), "359,36 т.у.т.");
+    EXPECT_EQ(f2().referenceFuelLabels[0]->text(), "344,5 т.у.т.");
+    f2().consumptionEdits[1]->setText(QStringLiteral("100"));
+    EXPECT_EQ(f2().referenceFuelLabels[1]->text(), "14,86 т.у.т.");
+    EXPECT_EQ(f2().totalLabel->text(), "359,36 т.у.т.");
     EXPECT_EQ(f2().fuel.ReferenceFuelTotal, 359.36);
     EXPECT_DOUBLE_EQ(f2().fuel.BaseNorm, 286.808);
-    EXPECT_EQ(f2().NormLowerRow, 48);
-    EXPECT_EQ(f2().NormUpperRow, 49);
+    EXPECT_EQ(f2().normLowerRow, 48);
+    EXPECT_EQ(f2().normUpperRow, 49);
 
-    f2().Edits[1]->setText(QStringLiteral("сто"));
-    EXPECT_EQ(f2().ResultLabels[1]->text(), "0 т.у.т.");
-    EXPECT_EQ(f2().Label40->text(), "344,5 т.у.т.");
-    EXPECT_FALSE(f2().NormWarning->isVisible());
-    f2().ComboBox1->setCurrentIndex(0);
-    EXPECT_EQ(f2().Label40->text(), "344,5 т.у.т.");
+    f2().consumptionEdits[1]->setText(QStringLiteral("сто"));
+    EXPECT_EQ(f2().referenceFuelLabels[1]->text(), "0 т.у.т.");
+    EXPECT_EQ(f2().totalLabel->text(), "344,5 т.у.т.");
+    EXPECT_FALSE(f2().normWarning->isVisible());
+    f2().yearList->setCurrentIndex(0);
+    EXPECT_EQ(f2().totalLabel->text(), "344,5 т.у.т.");
 }
 
 TEST_F(GeneralPages, TotalOutsideTheNormTableIsNeverPriced)
@@ -114,12 +115,12 @@ TEST_F(GeneralPages, TotalOutsideTheNormTableIsNeverPriced)
     activate(&f2());
     consumeHundredTonnes();
     EXPECT_EQ(f2().fuel.BaseNorm, 200);
-    f2().Edits[2]->setText(QStringLiteral("500000")); // natural gas: 577000 т.у.т.
-    EXPECT_EQ(f2().Label40->text(), "577100 т.у.т.");
+    f2().consumptionEdits[2]->setText(QStringLiteral("500000")); // natural gas: 577000 т.у.т.
+    EXPECT_EQ(f2().totalLabel->text(), "577100 т.у.т.");
     EXPECT_EQ(f2().fuel.BaseNorm, 0);
-    EXPECT_TRUE(f2().NormWarning->isVisible());
+    EXPECT_TRUE(f2().normWarning->isVisible());
 
-    click(f2().Button1);
+    click(f2().nextButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->messages.isEmpty(); }));
     const QStringList seen = takeMessages();
     ASSERT_EQ(seen.size(), 1);
@@ -234,7 +235,7 @@ TEST_F(GeneralPages, TextsOfTheLists)
     EXPECT_EQ(f3().ComboBox2->count(), 8);
     EXPECT_EQ(f3().ComboBox3->itemText(0), "не менее 50% от общего потребления ");
     EXPECT_EQ(f3().ComboBox4->itemText(1), "без учета стоимости экспертизы");
-    EXPECT_EQ(f2().ComboBox1->currentText(), "2011 год");
+    EXPECT_EQ(f2().yearList->currentText(), "2011 год");
     for (EditableList *list :
          {f3().ComboBox1, f3().ComboBox2, f3().ComboBox3, f3().ComboBox4, f3().ComboBox5})
         EXPECT_EQ(list->currentIndex(), 0);

@@ -92,11 +92,11 @@ class Hostile : public GuiTest {
         const ConsumptionPage &f2 = program->consumptionPage();
         for (int row = 0; row < general::ResourceCount; ++row) {
             ASSERT_TRUE(std::isfinite(f2.fuel.ReferenceFuel[row])) << context;
-            EXPECT_EQ(f2.ResultLabels[row]->text(),
+            EXPECT_EQ(f2.referenceFuelLabels[row]->text(),
                       numberToText(f2.fuel.ReferenceFuel[row], u',') + " т.у.т.")
                 << context;
         }
-        EXPECT_EQ(f2.Label40->text(), numberToText(f2.fuel.ReferenceFuelTotal, u',') + " т.у.т.")
+        EXPECT_EQ(f2.totalLabel->text(), numberToText(f2.fuel.ReferenceFuelTotal, u',') + " т.у.т.")
             << context;
         const general::CostQuantities &q = program->generalCostPage().quantities;
         for (double amount :
@@ -140,7 +140,8 @@ TEST_F(Hostile, GeneralCalculatorFields)
         {"GeneralCustomerPage Edit7",
          [](Program &p) { return p.generalCustomerPage().regionalEdit; }, "1E4931",
          Outcome::Overflow},
-        {"ConsumptionPage Edit3", [](Program &p) { return p.consumptionPage().Edits[2]; }, "1E4000",
+        {"ConsumptionPage Edit3",
+         [](Program &p) { return p.consumptionPage().consumptionEdits[2]; }, "1E4000",
          Outcome::Computes},
         {"GeneralCostPage Edit1", [](Program &p) { return p.generalCostPage().Edit1; }, "abc",
          Outcome::Computes},
@@ -149,7 +150,7 @@ TEST_F(Hostile, GeneralCalculatorFields)
         const QString text = QString::fromUtf8(c.text);
         const std::string context = std::string(c.field) + " = '" + c.text + "'";
         restart();
-        program->consumptionPage().Edits[0]->setText("1000");
+        program->consumptionPage().consumptionEdits[0]->setText("1000");
         QLineEdit *edit = c.edit(*program);
         edit->setText(text);
         EXPECT_EQ(edit->text(), text) << context;
@@ -171,15 +172,16 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
     for (const char *text : {"1E16", "2000000", "-1000"}) {
         const std::string context = std::string("ConsumptionPage Edit1 = '") + text + "'";
         restart();
-        program->consumptionPage().Edits[0]->setText(text);
+        program->consumptionPage().consumptionEdits[0]->setText(text);
         activate(&program->generalCostPage());
         const double total = program->consumptionPage().fuel.ReferenceFuelTotal;
         ASSERT_TRUE(std::isfinite(total)) << context;
         EXPECT_FALSE(general::normDefined(total)) << context;
         EXPECT_TRUE(
-            program->consumptionPage().NormWarning->isVisibleTo(&program->consumptionPage()))
+            program->consumptionPage().normWarning->isVisibleTo(&program->consumptionPage()))
             << context;
-        EXPECT_EQ(program->consumptionPage().Label40->text(), numberToText(total, u',') + " т.у.т.")
+        EXPECT_EQ(program->consumptionPage().totalLabel->text(),
+                  numberToText(total, u',') + " т.у.т.")
             << context;
         EXPECT_EQ(takeMessages(),
                   QStringList{BoxTitle + errorBoxText(general::normUndefinedMessage(total, u','))})

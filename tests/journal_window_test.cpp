@@ -71,7 +71,7 @@ class JournalWindowTest : public GuiTest {
     {
         program->generalCustomerPage().customerEdit->setText(customer);
         program->generalCustomerPage().objectsEdit->setText(QStringLiteral("Школа № 5"));
-        program->consumptionPage().Edits[0]->setText(fuel);
+        program->consumptionPage().consumptionEdits[0]->setText(fuel);
         activate(&program->generalCostPage());
         // Once the page is active already, as showing the pages again would.
         program->consumptionPage().FormActivate();
@@ -156,7 +156,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     EXPECT_TRUE(program->generalCustomerPage().isVisible())
         << "the calculator's first page follows";
     EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Теплосеть Заречья»");
-    EXPECT_EQ(program->consumptionPage().Edits[0]->text(), ExampleGas);
+    EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), ExampleGas);
     activate(&program->generalCostPage());
     EXPECT_EQ(program->generalCostPage().Label11->text(), total);
 }

@@ -30,7 +30,7 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 {
     if (qEnvironmentVariableIsSet("DALKO_PRINT_JOB"))
         GTEST_SKIP() << "a print server is running for the end-to-end test";
-    program->consumptionPage().Edits[0]->setText(ExampleGas);
+    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
     activate(&program->generalCostPage());
     click(program->generalCostPage().printButton);
     const QStringList seen = takeMessages();
@@ -105,7 +105,7 @@ TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
     program->generalCustomerPage().customerNotGivenCheck->setChecked(false);
     program->generalCustomerPage().customerEdit->setText("ООО «Теплосеть»");
     program->generalCustomerPage().objectsEdit->setText("Котельная №3 и тепловые сети");
-    program->consumptionPage().Edits[0]->setText(ExampleGas);
+    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
     program->generalCostPage().Edit1->setText("1000");
     activate(&program->generalCostPage());
     const QString printed = print(program->generalCostPage().printButton);

@@ -69,7 +69,7 @@ TEST(ReportBindings, FollowTheFileLayout)
     }
     EXPECT_EQ(std::get<QLineEdit *>(
                   program.lastPage(report::Calculator::General).reportBindings()[7].target),
-              program.consumptionPage().Edits[0]);
+              program.consumptionPage().consumptionEdits[0]);
     EXPECT_EQ(std::get<double *>(
                   program.lastPage(report::Calculator::Boiler).reportBindings()[19].target),
               &program.boilerCostPage().quantities.HourlyWage);
@@ -109,13 +109,13 @@ class ReportPages : public GuiTest {
               p.generalCustomerPage().regionalEdit, p.generalCostPage().Edit1})
             state << e->text();
         for (int n = 0; n < 9; ++n)
-            state << p.consumptionPage().Edits[n]->text()
-                  << p.consumptionPage().ResultLabels[n]->text();
+            state << p.consumptionPage().consumptionEdits[n]->text()
+                  << p.consumptionPage().referenceFuelLabels[n]->text();
         for (EditableList *l : {p.generalCostPage().ComboBox1, p.generalCostPage().ComboBox2,
                                 p.generalCostPage().ComboBox3, p.generalCostPage().ComboBox4,
                                 p.generalCostPage().ComboBox5})
             state << QString::number(l->currentIndex());
-        return state << p.consumptionPage().Label40->text()
+        return state << p.consumptionPage().totalLabel->text()
                      << QString::number(p.consumptionPage().fuel.BaseNorm);
     }
 
@@ -191,7 +191,7 @@ TEST_F(ReportPages, LinesNotTakenAsWrittenAreNamed)
     lines[19] = "99";
     writeBytes(path("странный.rvj"), windowsLines(lines));
     loadGeneral("странный.rvj");
-    EXPECT_EQ(program->consumptionPage().Edits[0]->text(), "1 234,5");
+    EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), "1 234,5");
     EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[0], 0);
     EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[3], 0);
     EXPECT_EQ(program->generalCostPage().ComboBox4->currentIndex(), -1);
@@ -223,7 +223,7 @@ TEST_F(ReportPages, GeneralRoundTripRecomputesTheHiddenPage)
     for (int i = 0; i < 7; ++i)
         first[i]->setText(texts[i]);
     for (int n = 0; n < 9; ++n)
-        p.consumptionPage().Edits[n]->setText(QString::number(100 * (n + 1)));
+        p.consumptionPage().consumptionEdits[n]->setText(QString::number(100 * (n + 1)));
     p.generalCostPage().ComboBox1->setCurrentIndex(29);
     p.generalCostPage().ComboBox2->setCurrentIndex(7);
     p.generalCostPage().ComboBox3->setCurrentIndex(1);
@@ -234,7 +234,7 @@ TEST_F(ReportPages, GeneralRoundTripRecomputesTheHiddenPage)
 
     for (QLineEdit *e : first)
         e->setText("x");
-    for (QLineEdit *e : p.consumptionPage().Edits)
+    for (QLineEdit *e : p.consumptionPage().consumptionEdits)
         e->setText("7");
     for (EditableList *l : {p.generalCostPage().ComboBox1, p.generalCostPage().ComboBox2,
                             p.generalCostPage().ComboBox3, p.generalCostPage().ComboBox5})
@@ -292,11 +292,11 @@ TEST_F(ReportPages, ToleratedFormats)
     }
     const QByteArray utf8 = "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8();
     for (const QByteArray &bytes : {lf, cr, utf8}) {
-        program->consumptionPage().Edits[0]->setText("0");
+        program->consumptionPage().consumptionEdits[0]->setText("0");
         writeBytes(path("f.rvj"), bytes);
         loadGeneral("f.rvj");
         EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "Заказчик");
-        EXPECT_EQ(program->consumptionPage().ResultLabels[0]->text(), "344,5 т.у.т.");
+        EXPECT_EQ(program->consumptionPage().referenceFuelLabels[0]->text(), "344,5 т.у.т.");
     }
     EXPECT_TRUE(takeMessages().isEmpty());
 }
