@@ -208,7 +208,7 @@ void BM_CostRecompute_GeneralCostPage(benchmark::State &state)
     GeneralCostPage &page = program->generalCostPage();
     for (auto _ : state)
         program->errors.run([&] { page.FormActivate(); });
-    passes(state, page.quantities.CostWithVat > 0 && page.Label11->text() != u"0 руб.",
+    passes(state, page.quantities.CostWithVat > 0 && page.totalLabel->text() != u"0 руб.",
            "no cost was computed");
 }
 BENCHMARK(BM_CostRecompute_GeneralCostPage)->Unit(benchmark::kMicrosecond);
@@ -218,8 +218,8 @@ void BM_Recalculate_BoilerCostPage(benchmark::State &state)
     BoilerCostPage &page = program->boilerCostPage();
     program->errors.run([&] { page.FormActivate(); });
     for (auto _ : state)
-        program->errors.run([&] { page.Recalculate(); });
-    passes(state, page.quantities.TotalCost > 0 && page.Label11->text() != u"0 руб.",
+        program->errors.run([&] { page.recalculate(); });
+    passes(state, page.quantities.TotalCost > 0 && page.totalLabel->text() != u"0 руб.",
            "no cost was computed");
 }
 BENCHMARK(BM_Recalculate_BoilerCostPage)->Unit(benchmark::kMicrosecond);
@@ -452,7 +452,7 @@ void BM_CreateWindows(benchmark::State &state)
         auto fresh = std::make_unique<Program>();
         fresh->createWindows();
         fresh->splashScreen().Timer1->stop();
-        created = created && fresh->boilerCostPage().Label11 != nullptr;
+        created = created && fresh->boilerCostPage().totalLabel != nullptr;
     }
     passes(state, created, "the windows were not created");
 }

@@ -48,72 +48,72 @@ BoilerCostPage::BoilerCostPage(Session &session, const CustomerPage &customer)
                          LargeButtonFont, VatCaptionPlace, TermsButtonPlace}),
       m_customer(customer)
 {
-    GroupBox1 = addGroup(Panel1, "GroupBox1", GroupPlace,
+    costGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
-    GroupBox1->setFont(makeFont(GroupFont));
-    Label3 =
-        addLabel(GroupBox1, "Label3", rowLabel(0),
+    costGroup->setFont(makeFont(GroupFont));
+    boilersLabel =
+        addLabel(costGroup, "Label3", rowLabel(0),
                  QStringLiteral("Количество  работающих котлоагрегатов в котельной:"), RowFont);
-    ComboBox1 = addList(GroupBox1, "ComboBox1", rowList(0), itemTexts(boiler::BoilerCounts),
-                        boiler::DefaultBoilerCount);
-    Label4 = addLabel(GroupBox1, "Label4", rowLabel(1),
-                      QStringLiteral("Установленная мощность котлоагрегатов:"), RowFont);
-    ComboBox2 = addList(GroupBox1, "ComboBox2", rowList(1), itemTexts(boiler::Capacities),
-                        boiler::DefaultCapacity);
-    Label5 =
-        addLabel(GroupBox1, "Label5", rowLabel(2), QStringLiteral("Виды котлоагрегатов:"), RowFont);
-    ComboBox3 = addList(GroupBox1, "ComboBox3", rowList(2), itemTexts(boiler::BoilerKinds),
-                        boiler::DefaultBoilerKind);
-    Label6 = addLabel(GroupBox1, "Label6", rowLabel(3), QStringLiteral("Вид сжигаемого топлива:"),
-                      RowFont);
-    ComboBox6 =
-        addList(GroupBox1, "ComboBox6", rowList(3), itemTexts(boiler::Fuels), boiler::DefaultFuel);
-    Label7 =
-        addLabel(GroupBox1, "Label7", rowLabel(4),
+    boilersList = addList(costGroup, "ComboBox1", rowList(0), itemTexts(boiler::BoilerCounts),
+                          boiler::DefaultBoilerCount);
+    capacityLabel = addLabel(costGroup, "Label4", rowLabel(1),
+                             QStringLiteral("Установленная мощность котлоагрегатов:"), RowFont);
+    capacityList = addList(costGroup, "ComboBox2", rowList(1), itemTexts(boiler::Capacities),
+                           boiler::DefaultCapacity);
+    boilerKindLabel =
+        addLabel(costGroup, "Label5", rowLabel(2), QStringLiteral("Виды котлоагрегатов:"), RowFont);
+    boilerKindList = addList(costGroup, "ComboBox3", rowList(2), itemTexts(boiler::BoilerKinds),
+                             boiler::DefaultBoilerKind);
+    fuelLabel = addLabel(costGroup, "Label6", rowLabel(3),
+                         QStringLiteral("Вид сжигаемого топлива:"), RowFont);
+    fuelList =
+        addList(costGroup, "ComboBox6", rowList(3), itemTexts(boiler::Fuels), boiler::DefaultFuel);
+    firingModesLabel =
+        addLabel(costGroup, "Label7", rowLabel(4),
                  QStringLiteral(
                      "Количество топочных режимов на один котёл при инструментальной диагностике:"),
                  RowFont);
-    ComboBox7 =
-        addList(GroupBox1, "ComboBox7", {ListX + 280, FirstRowY + 4 * RowStep, 100, ListHeight},
+    firingModesList =
+        addList(costGroup, "ComboBox7", {ListX + 280, FirstRowY + 4 * RowStep, 100, ListHeight},
                 itemTexts(boiler::FiringModes), boiler::DefaultFiringModes);
-    Label9 = addLabel(GroupBox1, "Label9", rowLabel(5),
-                      QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "));
-    ComboBox4 = addList(GroupBox1, "ComboBox4", ExpertiseList,
-                        {QStringLiteral("с учетом стоимости экспертизы"),
-                         QStringLiteral("без учета стоимости экспертизы")},
-                        0);
-    ComboBox5 = addList(GroupBox1, "ComboBox5", VatList,
-                        {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, 0);
-    Label3->setBuddy(ComboBox1);
-    Label4->setBuddy(ComboBox2);
-    Label5->setBuddy(ComboBox3);
-    Label6->setBuddy(ComboBox6);
-    Label7->setBuddy(ComboBox7);
-    nameCostOptions(ComboBox4, ComboBox5);
-    addEstimateTerms(GroupBox1);
-    Label10 = addLabel(GroupBox1, "Label10", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
-    Label11 = addLabel(GroupBox1, "Label11", TotalValue, QStringLiteral("0 руб."), TotalFont);
+    costOptionsLabel = addLabel(costGroup, "Label9", rowLabel(5),
+                                QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "));
+    expertiseList = addList(costGroup, "ComboBox4", ExpertiseList,
+                            {QStringLiteral("с учетом стоимости экспертизы"),
+                             QStringLiteral("без учета стоимости экспертизы")},
+                            0);
+    vatList = addList(costGroup, "ComboBox5", VatList,
+                      {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, 0);
+    boilersLabel->setBuddy(boilersList);
+    capacityLabel->setBuddy(capacityList);
+    boilerKindLabel->setBuddy(boilerKindList);
+    fuelLabel->setBuddy(fuelList);
+    firingModesLabel->setBuddy(firingModesList);
+    nameCostOptions(expertiseList, vatList);
+    addEstimateTerms(costGroup);
+    totalCaption = addLabel(costGroup, "Label10", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
+    totalLabel = addLabel(costGroup, "Label11", TotalValue, QStringLiteral("0 руб."), TotalFont);
 
-    setTabOrder(ComboBox4, ComboBox5);
-    setTabOrder(ComboBox5, termsButton);
-    setTabOrder(termsButton, ComboBox1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, ComboBox3);
-    setTabOrder(ComboBox3, ComboBox6);
-    setTabOrder(ComboBox6, ComboBox7);
-    setTabOrder(ComboBox7, printButton);
+    setTabOrder(expertiseList, vatList);
+    setTabOrder(vatList, termsButton);
+    setTabOrder(termsButton, boilersList);
+    setTabOrder(boilersList, capacityList);
+    setTabOrder(capacityList, boilerKindList);
+    setTabOrder(boilerKindList, fuelList);
+    setTabOrder(fuelList, firingModesList);
+    setTabOrder(firingModesList, printButton);
     setTabOrder(printButton, backButton);
     setTabOrder(backButton, exitButton);
     setTabOrder(exitButton, saveReportButton);
 
-    bindList(ComboBox1, boiler::chooseBoilerCount);
-    bindList(ComboBox2, boiler::chooseCapacity);
-    bindList(ComboBox3, boiler::chooseBoilerKind);
-    bindList(ComboBox6, boiler::chooseFuel);
-    bindList(ComboBox7, boiler::chooseFiringModes);
-    bindList(ComboBox4, nullptr);
-    bindList(ComboBox5, nullptr);
-    FormCreate();
+    bindList(boilersList, boiler::chooseBoilerCount);
+    bindList(capacityList, boiler::chooseCapacity);
+    bindList(boilerKindList, boiler::chooseBoilerKind);
+    bindList(fuelList, boiler::chooseFuel);
+    bindList(firingModesList, boiler::chooseFiringModes);
+    bindList(expertiseList, nullptr);
+    bindList(vatList, nullptr);
+    setDefaultFactors();
 }
 
 void BoilerCostPage::bindList(EditableList *list, void (*choose)(int, boiler::Quantities &))
@@ -121,34 +121,34 @@ void BoilerCostPage::bindList(EditableList *list, void (*choose)(int, boiler::Qu
     connect(list, &EditableList::Change, this, guarded([this, list, choose] {
                 if (choose)
                     choose(list->currentIndex(), quantities);
-                Recalculate();
+                recalculate();
             }));
 }
 
-void BoilerCostPage::FormCreate() { boiler::setDefaultFactors(quantities); }
+void BoilerCostPage::setDefaultFactors() { boiler::setDefaultFactors(quantities); }
 
 void BoilerCostPage::FormActivate()
 {
     printButton->setFocus();
-    Recalculate();
+    recalculate();
 }
 
-void BoilerCostPage::Recalculate()
+void BoilerCostPage::recalculate()
 {
     boiler::RecalcInputs in;
     in.financial = m_customer.financialTexts();
-    in.expertise = ComboBox4->currentIndex();
-    in.vat = ComboBox5->currentIndex();
+    in.expertise = expertiseList->currentIndex();
+    in.vat = vatList->currentIndex();
     in.vatRate = m_session.estimateTerms.vatRate();
     in.decimal = m_session.regional.decimal;
-    recompute([&] { Label11->setText(boiler::recalculate(in, quantities)); });
+    recompute([&] { totalLabel->setText(boiler::recalculate(in, quantities)); });
 }
 
 report::BoundLines BoilerCostPage::reportBindings()
 {
     using enum report::LineKind;
     report::BoundLines lines = m_customer.reportBindings();
-    for (EditableList *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
+    for (EditableList *list : {boilersList, capacityList, boilerKindList, expertiseList, vatList})
         lines.append({ListIndex, list});
     boiler::Quantities &q = quantities;
     for (double *number : {&q.BoilerNorm, &q.CapacityCoef, &q.BoilerKindCoef, &q.FuelCoef,
@@ -160,8 +160,8 @@ report::BoundLines BoilerCostPage::reportBindings()
 void BoilerCostPage::reportLoaded()
 {
     // Selected from code: no handler runs, so the loaded factors stay as loaded.
-    ComboBox6->setCurrentIndex(boiler::fuelIndex(quantities.FuelCoef));
-    ComboBox7->setCurrentIndex(boiler::firingModesIndex(quantities.DiagNorm));
+    fuelList->setCurrentIndex(boiler::fuelIndex(quantities.FuelCoef));
+    firingModesList->setCurrentIndex(boiler::firingModesIndex(quantities.DiagNorm));
 }
 
 journal::Record BoilerCostPage::journalRecord() const
@@ -175,10 +175,10 @@ QList<estimate::Replacement> BoilerCostPage::estimateReplacements() const
 {
     estimate::BoilerInputs in;
     in.first = m_customer.customerTexts();
-    in.boilerCount = ComboBox1->currentText();
-    in.boilerKind = ComboBox3->currentText();
-    in.capacity = ComboBox2->currentText();
-    in.firingModes = ComboBox7->currentText();
+    in.boilerCount = boilersList->currentText();
+    in.boilerKind = boilerKindList->currentText();
+    in.capacity = capacityList->currentText();
+    in.firingModes = firingModesList->currentText();
     in.cost = quantities;
     in.format = m_session.regional;
     in.date = m_session.estimateTerms.date;

@@ -23,37 +23,37 @@ class BoilerCostPage : public CostPage {
     BoilerCostPage(Session &session, const CustomerPage &customer);
 
     void FormActivate() override;
-    void Recalculate();
+    void recalculate();
     // Fails where a percentage does not convert.
     QList<estimate::Replacement> estimateReplacements() const override;
     report::BoundLines reportBindings() override;
     // The fuel and firing-mode lists show the items of the loaded factors.
     void reportLoaded() override;
 
-    QGroupBox *GroupBox1;
-    QLabel *Label3;
-    EditableList *ComboBox1; // working boilers
-    QLabel *Label4;
-    EditableList *ComboBox2; // installed capacity
-    QLabel *Label5;
-    EditableList *ComboBox3; // kind of boilers
-    QLabel *Label6;
-    EditableList *ComboBox6; // fuel
-    QLabel *Label7;
-    EditableList *ComboBox7; // firing modes per boiler
-    QLabel *Label9;
-    EditableList *ComboBox4; // expertise
-    EditableList *ComboBox5; // VAT
-    QLabel *Label10;
-    QLabel *Label11; // total cost
+    QGroupBox *costGroup;
+    QLabel *boilersLabel;
+    EditableList *boilersList; // working boilers
+    QLabel *capacityLabel;
+    EditableList *capacityList;
+    QLabel *boilerKindLabel;
+    EditableList *boilerKindList;
+    QLabel *fuelLabel;
+    EditableList *fuelList;
+    QLabel *firingModesLabel;
+    EditableList *firingModesList; // firing modes per boiler
+    QLabel *costOptionsLabel;
+    EditableList *expertiseList;
+    EditableList *vatList;
+    QLabel *totalCaption;
+    QLabel *totalLabel; // the cost with VAT and expertise
     boiler::Quantities quantities;
 
   protected:
     journal::Record journalRecord() const override;
 
   private:
-    void FormCreate();
-    // A list's change handler: its factors from the selected index, then Recalculate.
+    void setDefaultFactors();
+    // A list's change handler: its factors from the selected index, then recalculate.
     void bindList(EditableList *list, void (*choose)(int, boiler::Quantities &));
 
     const CustomerPage &m_customer;

@@ -53,67 +53,73 @@ GeneralCostPage::GeneralCostPage(Session &session, const CustomerPage &customer,
                          SaveButtonX, LargeButtonFont, VatCaptionPlace, TermsButtonPlace}),
       m_customer(customer), m_fuel(fuel), m_earlierLines(earlierLines)
 {
-    GroupBox1 = addGroup(Panel1, "GroupBox1", GroupPlace,
+    costGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
-    GroupBox1->setFont(makeFont(GroupFont));
-    GroupBox2 = addGroup(GroupBox1, "GroupBox2", BranchGroup,
-                         QStringLiteral("Отраслевая принадлежность объекта (объектов)"));
-    ComboBox1 = addList(GroupBox2, "ComboBox1", BranchList, itemTexts(general::Branches), -1);
-    ComboBox1->setAccessibleName(GroupBox2->title());
-    GroupBox3 = addGroup(GroupBox1, "GroupBox3", ObjectGroup,
-                         QStringLiteral("Характеристика объекта энергоаудита"));
-    Label4 = addLabel(GroupBox3, "Label4", LocationLabel,
-                      QStringLiteral("Расположение объектов обследования…"));
-    ComboBox2 = addList(GroupBox3, "ComboBox2", LocationList, itemTexts(general::Locations), -1);
-    Label4->setBuddy(ComboBox2);
-    Label3 = addLabel(GroupBox3, "Label3", AreaLabel,
-                      QStringLiteral("Площадь обследуемых объектов (общая)"));
-    Edit1 = addEdit(GroupBox3, "Edit1", AreaEdit, QStringLiteral("0"));
-    Label3->setBuddy(Edit1);
-    Label5 = addLabel(GroupBox3, "Label5", AreaUnit, QStringLiteral("кв.м"));
-    Label6 = addLabel(GroupBox3, "Label6", PerMetreLabel,
-                      QStringLiteral("Стоимость квадратного метра обследования"));
-    Label7 = addLabel(GroupBox3, "Label7", PerMetreValue, QStringLiteral("0 руб/кв.м"));
-    GroupBox4 =
-        addGroup(GroupBox1, "GroupBox4", MeteringGroup,
+    costGroup->setFont(makeFont(GroupFont));
+    branchGroup = addGroup(costGroup, "GroupBox2", BranchGroup,
+                           QStringLiteral("Отраслевая принадлежность объекта (объектов)"));
+    branchList = addList(branchGroup, "ComboBox1", BranchList, itemTexts(general::Branches), -1);
+    branchList->setAccessibleName(branchGroup->title());
+    objectsGroup = addGroup(costGroup, "GroupBox3", ObjectGroup,
+                            QStringLiteral("Характеристика объекта энергоаудита"));
+    locationLabel = addLabel(objectsGroup, "Label4", LocationLabel,
+                             QStringLiteral("Расположение объектов обследования…"));
+    locationList =
+        addList(objectsGroup, "ComboBox2", LocationList, itemTexts(general::Locations), -1);
+    locationLabel->setBuddy(locationList);
+    areaLabel = addLabel(objectsGroup, "Label3", AreaLabel,
+                         QStringLiteral("Площадь обследуемых объектов (общая)"));
+    areaEdit = addEdit(objectsGroup, "Edit1", AreaEdit, QStringLiteral("0"));
+    areaLabel->setBuddy(areaEdit);
+    areaUnitLabel = addLabel(objectsGroup, "Label5", AreaUnit, QStringLiteral("кв.м"));
+    costPerSquareMetreCaption =
+        addLabel(objectsGroup, "Label6", PerMetreLabel,
+                 QStringLiteral("Стоимость квадратного метра обследования"));
+    costPerSquareMetreLabel =
+        addLabel(objectsGroup, "Label7", PerMetreValue, QStringLiteral("0 руб/кв.м"));
+    meteringGroup =
+        addGroup(costGroup, "GroupBox4", MeteringGroup,
                  QStringLiteral("Сведения о приборном учете расхода ТЭР на объекте энергоаудита"));
-    Label8 = addLabel(GroupBox4, "Label8", MeteringLabel,
-                      QStringLiteral("Наличие приборного учета расхода ТЭР по подразделениям"));
-    ComboBox3 = addList(GroupBox4, "ComboBox3", MeteringList,
-                        {QStringLiteral("не менее 50% от общего потребления "),
-                         QStringLiteral("менее 50% от общего потребления ")},
-                        -1);
-    Label8->setBuddy(ComboBox3);
-    Label9 = addLabel(GroupBox1, "Label9", CostLabel,
-                      QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "), TotalFont);
-    ComboBox4 = addList(GroupBox1, "ComboBox4", ExpertiseList,
-                        {QStringLiteral("с учетом стоимости экспертизы"),
-                         QStringLiteral("без учета стоимости экспертизы")},
-                        -1);
-    ComboBox5 = addList(GroupBox1, "ComboBox5", VatList,
-                        {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, -1);
-    nameCostOptions(ComboBox4, ComboBox5);
-    addEstimateTerms(GroupBox1);
-    Label10 = addLabel(GroupBox1, "Label10", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
-    Label11 = addLabel(GroupBox1, "Label11", TotalValue, QStringLiteral("0 руб."), TotalFont);
+    meteringLabel =
+        addLabel(meteringGroup, "Label8", MeteringLabel,
+                 QStringLiteral("Наличие приборного учета расхода ТЭР по подразделениям"));
+    meteringList = addList(meteringGroup, "ComboBox3", MeteringList,
+                           {QStringLiteral("не менее 50% от общего потребления "),
+                            QStringLiteral("менее 50% от общего потребления ")},
+                           -1);
+    meteringLabel->setBuddy(meteringList);
+    costOptionsLabel =
+        addLabel(costGroup, "Label9", CostLabel,
+                 QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "), TotalFont);
+    expertiseList = addList(costGroup, "ComboBox4", ExpertiseList,
+                            {QStringLiteral("с учетом стоимости экспертизы"),
+                             QStringLiteral("без учета стоимости экспертизы")},
+                            -1);
+    vatList = addList(costGroup, "ComboBox5", VatList,
+                      {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, -1);
+    nameCostOptions(expertiseList, vatList);
+    addEstimateTerms(costGroup);
+    totalCaption = addLabel(costGroup, "Label10", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
+    totalLabel = addLabel(costGroup, "Label11", TotalValue, QStringLiteral("0 руб."), TotalFont);
 
-    Edit1KeyPress = new NumericKeyFilter(m_session.regional, this);
-    Edit1KeyPress->bind(Edit1);
+    m_areaFilter = new NumericKeyFilter(m_session.regional, this);
+    m_areaFilter->bind(areaEdit);
 
-    for (EditableList *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
+    for (EditableList *list : {branchList, locationList, meteringList, expertiseList, vatList})
         connect(list, &EditableList::Change, this, guarded(&GeneralCostPage::FormActivate));
-    connect(Edit1, &QLineEdit::textChanged, this, guarded(&GeneralCostPage::Edit1Change));
-    QWidget *order[] = {ComboBox1,        ComboBox2,  Edit1,       ComboBox3,
-                        ComboBox4,        ComboBox5,  termsButton, printButton,
-                        saveReportButton, backButton, exitButton};
+    connect(areaEdit, &QLineEdit::textChanged, this,
+            guarded(&GeneralCostPage::recomputeCostPerSquareMetre));
+    QWidget *order[] = {branchList,       locationList, areaEdit,    meteringList,
+                        expertiseList,    vatList,      termsButton, printButton,
+                        saveReportButton, backButton,   exitButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    FormCreate();
+    selectFirstItems();
 }
 
-void GeneralCostPage::FormCreate()
+void GeneralCostPage::selectFirstItems()
 {
-    for (EditableList *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
+    for (EditableList *list : {branchList, locationList, meteringList, expertiseList, vatList})
         list->setCurrentIndex(0);
 }
 
@@ -123,13 +129,13 @@ general::CostInputs GeneralCostPage::costInputs() const
     in.financial = m_customer.financialTexts();
     in.baseNorm = m_fuel.BaseNorm;
     in.fuelTotal = m_fuel.ReferenceFuelTotal;
-    in.branch = ComboBox1->currentIndex();
-    in.location = ComboBox2->currentIndex();
-    in.metering = ComboBox3->currentIndex();
-    in.expertise = ComboBox4->currentIndex();
-    in.vat = ComboBox5->currentIndex();
+    in.branch = branchList->currentIndex();
+    in.location = locationList->currentIndex();
+    in.metering = meteringList->currentIndex();
+    in.expertise = expertiseList->currentIndex();
+    in.vat = vatList->currentIndex();
     in.vatRate = m_session.estimateTerms.vatRate();
-    in.area = Edit1->text();
+    in.area = areaEdit->text();
     in.decimal = m_session.regional.decimal;
     return in;
 }
@@ -137,29 +143,29 @@ general::CostInputs GeneralCostPage::costInputs() const
 void GeneralCostPage::FormActivate()
 {
     recompute([this] {
-        general::CostDisplay shown{Label7->text(), Label11->text()};
+        general::CostDisplay shown{costPerSquareMetreLabel->text(), totalLabel->text()};
         const auto showLabels = qScopeGuard([&] {
-            Label7->setText(shown.perSquareMetre);
-            Label11->setText(shown.total);
+            costPerSquareMetreLabel->setText(shown.perSquareMetre);
+            totalLabel->setText(shown.total);
         });
         general::recomputeCost(costInputs(), quantities, shown);
     });
     printButton->setFocus();
 }
 
-void GeneralCostPage::Edit1Change()
+void GeneralCostPage::recomputeCostPerSquareMetre()
 {
-    Label7->setText(general::perSquareMetreText(quantities.CostWithVat, Edit1->text(),
-                                                m_session.regional.decimal));
+    costPerSquareMetreLabel->setText(general::perSquareMetreText(
+        quantities.CostWithVat, areaEdit->text(), m_session.regional.decimal));
 }
 
 report::BoundLines GeneralCostPage::reportBindings()
 {
     using enum report::LineKind;
     report::BoundLines lines = m_earlierLines;
-    for (EditableList *list : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
+    for (EditableList *list : {branchList, locationList, meteringList, expertiseList, vatList})
         lines.append({ListIndex, list});
-    lines.append({NumericText, Edit1});
+    lines.append({NumericText, areaEdit});
     return lines;
 }
 

@@ -31,36 +31,36 @@ class GeneralCostPage : public CostPage {
     QList<estimate::Replacement> estimateReplacements() const override;
     report::BoundLines reportBindings() override;
 
-    QGroupBox *GroupBox1;
-    QGroupBox *GroupBox2;
-    EditableList *ComboBox1; // branch of industry
-    QGroupBox *GroupBox3;
-    QLabel *Label4;
-    EditableList *ComboBox2; // location and number of objects
-    QLabel *Label3;
-    QLineEdit *Edit1; // floor area, square metres
-    QLabel *Label5;
-    QLabel *Label6;
-    QLabel *Label7; // cost per square metre
-    QGroupBox *GroupBox4;
-    QLabel *Label8;
-    EditableList *ComboBox3; // metering
-    QLabel *Label9;
-    EditableList *ComboBox4; // expertise
-    EditableList *ComboBox5; // VAT
-    QLabel *Label10;
-    QLabel *Label11; // total cost
+    QGroupBox *costGroup;
+    QGroupBox *branchGroup;
+    EditableList *branchList; // 49 branches
+    QGroupBox *objectsGroup;
+    QLabel *locationLabel;
+    EditableList *locationList; // location and number of objects
+    QLabel *areaLabel;
+    QLineEdit *areaEdit; // square metres
+    QLabel *areaUnitLabel;
+    QLabel *costPerSquareMetreCaption;
+    QLabel *costPerSquareMetreLabel;
+    QGroupBox *meteringGroup;
+    QLabel *meteringLabel;
+    EditableList *meteringList;
+    QLabel *costOptionsLabel;
+    EditableList *expertiseList;
+    EditableList *vatList;
+    QLabel *totalCaption;
+    QLabel *totalLabel; // the cost with VAT and expertise
     general::CostQuantities quantities;
 
   protected:
     journal::Record journalRecord() const override;
 
   private:
-    void FormCreate();
-    void Edit1Change();
+    void selectFirstItems();
+    void recomputeCostPerSquareMetre();
     general::CostInputs costInputs() const;
 
-    NumericKeyFilter *Edit1KeyPress;
+    NumericKeyFilter *m_areaFilter;
     const CustomerPage &m_customer;
     const general::FuelTotals &m_fuel;
     const report::BoundLines m_earlierLines;

@@ -36,56 +36,56 @@ TEST_F(BoilerPages, StartsLikeTheGeneralFirstPage)
     }
     EXPECT_EQ(t1().financialTexts().salary, "30000");
     EXPECT_EQ(t1().financialTexts().regional, "15");
-    EXPECT_EQ(t2().Label11->text(), "0 руб.");
+    EXPECT_EQ(t2().totalLabel->text(), "0 руб.");
     EXPECT_EQ(t2().quantities.HourlyWage, 178.57);
     EXPECT_EQ(t2().quantities.BoilerKindCoef, 0.9);
-    EXPECT_EQ(t2().ComboBox2->currentText(), "менее 0,5 Гкал/час");
-    EXPECT_EQ(t2().ComboBox1->itemText(10), "11 и более");
-    EXPECT_EQ(t2().Label3->text(), "Количество  работающих котлоагрегатов в котельной:");
+    EXPECT_EQ(t2().capacityList->currentText(), "менее 0,5 Гкал/час");
+    EXPECT_EQ(t2().boilersList->itemText(10), "11 и более");
+    EXPECT_EQ(t2().boilersLabel->text(), "Количество  работающих котлоагрегатов в котельной:");
 }
 
 TEST_F(BoilerPages, EveryPickRecalculatesAtOnce)
 {
     activate(&t2());
-    EXPECT_EQ(t2().Label11->text(), BoilerTotal);
+    EXPECT_EQ(t2().totalLabel->text(), BoilerTotal);
     EXPECT_EQ(QApplication::focusWidget(), t2().printButton);
-    pick(t2().ComboBox5, 1); // без НДС
-    EXPECT_EQ(t2().Label11->text(), "49090,27");
-    pick(t2().ComboBox5, -1);
-    pick(t2().ComboBox4, 1); // без учета стоимости экспертизы
-    EXPECT_EQ(t2().Label11->text(), "53635,66");
-    pick(t2().ComboBox4, -1);
+    pick(t2().vatList, 1); // без НДС
+    EXPECT_EQ(t2().totalLabel->text(), "49090,27");
+    pick(t2().vatList, -1);
+    pick(t2().expertiseList, 1); // без учета стоимости экспертизы
+    EXPECT_EQ(t2().totalLabel->text(), "53635,66");
+    pick(t2().expertiseList, -1);
 
     // The largest boiler house: "11 и более", 10 Gcal/h and more, steam, liquid fuel, 5 modes.
-    pick(t2().ComboBox1, 10);
-    pick(t2().ComboBox2, -2);
-    pick(t2().ComboBox3, -1);
-    pick(t2().ComboBox6, -2);
-    pick(t2().ComboBox7, 4);
+    pick(t2().boilersList, 10);
+    pick(t2().capacityList, -2);
+    pick(t2().boilerKindList, -1);
+    pick(t2().fuelList, -2);
+    pick(t2().firingModesList, 4);
     EXPECT_EQ(t2().quantities.BoilerNorm, 505);
     EXPECT_EQ(t2().quantities.DiagNorm, 230);
     EXPECT_EQ(t2().quantities.ExpertiseRate, 0.07);
-    EXPECT_EQ(t2().Label11->text(), "651634,27");
+    EXPECT_EQ(t2().totalLabel->text(), "651634,27");
 }
 
 TEST_F(BoilerPages, FactorsChangeOnlyThroughTheirLists)
 {
     activate(&t2());
-    t2().ComboBox1->setCurrentIndex(5); // from code: no handler
-    t2().Recalculate();
+    t2().boilersList->setCurrentIndex(5); // from code: no handler
+    t2().recalculate();
     EXPECT_EQ(t2().quantities.BoilerNorm, 90);
-    EXPECT_EQ(t2().Label11->text(), BoilerTotal);
+    EXPECT_EQ(t2().totalLabel->text(), BoilerTotal);
 
-    pick(t2().ComboBox1, 1); // the user's pick: 7 boilers
+    pick(t2().boilersList, 1); // the user's pick: 7 boilers
     EXPECT_EQ(t2().quantities.BoilerNorm, 355);
-    const QString total = t2().Label11->text();
+    const QString total = t2().totalLabel->text();
 
-    t2().ComboBox1->lineEdit()->selectAll();
-    type(t2().ComboBox1->lineEdit(), QStringLiteral("двенадцать"));
-    EXPECT_EQ(t2().ComboBox1->currentIndex(), -1);
+    t2().boilersList->lineEdit()->selectAll();
+    type(t2().boilersList->lineEdit(), QStringLiteral("двенадцать"));
+    EXPECT_EQ(t2().boilersList->currentIndex(), -1);
     EXPECT_EQ(t2().quantities.BoilerNorm, 355);
     EXPECT_EQ(t2().quantities.DiagBoilersCoef, 3.8);
-    EXPECT_EQ(t2().Label11->text(), total);
+    EXPECT_EQ(t2().totalLabel->text(), total);
 }
 
 TEST_F(BoilerPages, EmptySalaryShowsTheErrorOnTheFirstVisit)
@@ -98,7 +98,7 @@ TEST_F(BoilerPages, EmptySalaryShowsTheErrorOnTheFirstVisit)
     EXPECT_FALSE(t1().isVisible());
     EXPECT_EQ(takeMessages(),
               QStringList{"НП ДАЛКО - Vivazuzudud|'' is not a valid floating point value."});
-    EXPECT_EQ(t2().Label11->text(), "0 руб.");
+    EXPECT_EQ(t2().totalLabel->text(), "0 руб.");
     EXPECT_EQ(t2().quantities.HourlyWage, 178.57); // the failing step assigned nothing
 }
 

@@ -63,7 +63,8 @@ class CalcAgreement : public GuiTest {
                                                                 f2.fuel.BaseNorm,
                                                                 f3.quantities,
                                                                 {}}));
-            out.lines << "Label7\t" + f3.Label7->text() << "Label11\t" + f3.Label11->text();
+            out.lines << "Label7\t" + f3.costPerSquareMetreLabel->text()
+                      << "Label11\t" + f3.totalLabel->text();
             last = &f3;
         } else {
             BoilerCostPage &t2 = program->boilerCostPage();
@@ -72,7 +73,7 @@ class CalcAgreement : public GuiTest {
                 computed = true;
             });
             print(report::namedQuantities(t2.quantities));
-            out.lines << "Label11\t" + t2.Label11->text();
+            out.lines << "Label11\t" + t2.totalLabel->text();
             last = &t2;
         }
         if (computed)

@@ -194,11 +194,11 @@ TEST_F(AccessibleNames, EveryInputControlOfThePagesHasOne)
          "Годовое потребление электрической энергии"},
         {program->consumptionPage().consumptionEdits[8], "Годовое потребление сжиженного газа"},
         {program->consumptionPage().yearList, "Потребление топливно-энергетических ресурсов за"},
-        {program->generalCostPage().ComboBox1, "Отраслевая принадлежность объекта (объектов)"},
-        {program->generalCostPage().Edit1, "Площадь обследуемых объектов (общая)"},
-        {program->generalCostPage().ComboBox5, "НДС"},
-        {program->boilerCostPage().ComboBox6, "Вид сжигаемого топлива:"},
-        {program->boilerCostPage().ComboBox4, "Стоимость экспертизы"},
+        {program->generalCostPage().branchList, "Отраслевая принадлежность объекта (объектов)"},
+        {program->generalCostPage().areaEdit, "Площадь обследуемых объектов (общая)"},
+        {program->generalCostPage().vatList, "НДС"},
+        {program->boilerCostPage().fuelList, "Вид сжигаемого топлива:"},
+        {program->boilerCostPage().expertiseList, "Стоимость экспертизы"},
     };
     for (const auto &[control, name] : named)
         EXPECT_EQ(accessibleName(control), QString::fromUtf8(name)) << name;

@@ -301,8 +301,8 @@ TEST_F(EstimatePreviewTest, ATotalOutsideTheNormTableIsIncomplete)
 
     // A list change recomputes and lifts the refusal once the total is back in the table.
     program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
-    program->generalCostPage().ComboBox3->setCurrentIndex(1);
-    emit program->generalCostPage().ComboBox3->Change();
+    program->generalCostPage().meteringList->setCurrentIndex(1);
+    emit program->generalCostPage().meteringList->Change();
     EXPECT_EQ(takeMessages(), QStringList());
     EXPECT_TRUE(withPreview(&program->generalCostPage(), [](auto &) {}));
 }

@@ -55,11 +55,11 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
     BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     EXPECT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
-    EXPECT_EQ(page.Label11->text(), BoilerTotal);
+    EXPECT_EQ(page.totalLabel->text(), BoilerTotal);
 
     ASSERT_TRUE(chooseEstimateTerms(page, QDate(2026, 1, 5)));
     EXPECT_EQ(page.vatRateLabel->text(), "НДС 22 % на 05.01.2026");
-    EXPECT_EQ(page.Label11->text(), BoilerTotal2026);
+    EXPECT_EQ(page.totalLabel->text(), BoilerTotal2026);
     EXPECT_EQ(replacement(page, "#ЧИСЛО&"), "05.01.2026");
     EXPECT_EQ(replacement(page, "#Nds&"), "22%");
 
@@ -67,10 +67,10 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
     program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
     activate(&general);
     EXPECT_EQ(general.vatRateLabel->text(), "НДС 22 % на 05.01.2026");
-    EXPECT_EQ(general.Label11->text(), GeneralTotal2026 + " руб");
+    EXPECT_EQ(general.totalLabel->text(), GeneralTotal2026 + " руб");
     ASSERT_TRUE(chooseEstimateTerms(general, QDate(2025, 12, 31)));
     EXPECT_EQ(general.vatRateLabel->text(), "НДС 20 % на 31.12.2025");
-    EXPECT_EQ(general.Label11->text(), "116409,96 руб");
+    EXPECT_EQ(general.totalLabel->text(), "116409,96 руб");
     EXPECT_EQ(replacement(general, "#НДС%&"), "20%");
     EXPECT_EQ(takeMessages(), QStringList());
 }
@@ -150,7 +150,7 @@ TEST_F(EstimateTermsTest, ARateThatIsNoRateIsRefusedAndChangesNothing)
                               "например 20 или 22."});
     }
     EXPECT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
-    EXPECT_EQ(page.Label11->text(), BoilerTotal);
+    EXPECT_EQ(page.totalLabel->text(), BoilerTotal);
 }
 
 } // namespace

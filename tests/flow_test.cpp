@@ -133,7 +133,7 @@ TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCostPage()});
     EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);
-    EXPECT_NE(program->generalCostPage().Label11->text(), "0 руб.");
+    EXPECT_NE(program->generalCostPage().totalLabel->text(), "0 руб.");
     click(program->generalCostPage().backButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
 }
@@ -146,7 +146,7 @@ TEST_F(Flow, BoilerCalculatorForwardAndBack)
     click(program->boilerCustomerPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCostPage()});
-    EXPECT_EQ(program->boilerCostPage().Label11->text(), BoilerTotal);
+    EXPECT_EQ(program->boilerCostPage().totalLabel->text(), BoilerTotal);
     EXPECT_EQ(QApplication::focusWidget(), program->boilerCostPage().printButton);
     click(program->boilerCostPage().backButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
@@ -158,13 +158,13 @@ TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
     QWidget other;
     other.resize(200, 100);
     activate(&program->generalCostPage());
-    EXPECT_EQ(program->generalCostPage().Label11->text(),
+    EXPECT_EQ(program->generalCostPage().totalLabel->text(),
               "0 руб"); // no consumption: every amount 0
     activate(&other);
     program->consumptionPage().consumptionEdits[0]->setText(
         "1000"); // changes the norm behind the page's back
     activate(&program->generalCostPage());
-    EXPECT_EQ(program->generalCostPage().Label11->text(), "161287,92 руб");
+    EXPECT_EQ(program->generalCostPage().totalLabel->text(), "161287,92 руб");
     EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);
 
     activate(&program->boilerCostPage());
@@ -172,7 +172,7 @@ TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
     program->boilerCustomerPage().salaryEdit->setText("60000");
     activate(&program->boilerCostPage());
     EXPECT_EQ(program->boilerCostPage().quantities.HourlyWage, 357.14);
-    EXPECT_NE(program->boilerCostPage().Label11->text(), BoilerTotal);
+    EXPECT_NE(program->boilerCostPage().totalLabel->text(), BoilerTotal);
 }
 
 TEST_F(Flow, SplashIsCentred)

@@ -127,22 +127,22 @@ TEST_F(GeneralPages, TotalOutsideTheNormTableIsNeverPriced)
     EXPECT_TRUE(
         seen[0].startsWith("НП ДАЛКО - Vivazuzudud|Суммарное потребление ТЭР 577100 т.у.т."))
         << seen[0].toStdString();
-    EXPECT_EQ(f3().Label11->text(), "0 руб.");
+    EXPECT_EQ(f3().totalLabel->text(), "0 руб.");
     EXPECT_EQ(f3().quantities.LabourCost, 0);
 }
 
 TEST_F(GeneralPages, WorkedExampleOnTheCostPage)
 {
     consumeHundredTonnes();
-    f3().Edit1->setText(QStringLiteral("1000"));
+    f3().areaEdit->setText(QStringLiteral("1000"));
     activate(&f3());
     const general::CostQuantities &q = f3().quantities;
     EXPECT_EQ(q.HourlyWage, 178.57);
     EXPECT_EQ(q.LabourCost, 42856.8);
     EXPECT_EQ(q.CostWithVat, 105990.55);
     EXPECT_EQ(q.ExpertiseSum, 8479.24);
-    EXPECT_EQ(f3().Label7->text(), "105,99 руб/кв.м");
-    EXPECT_EQ(f3().Label11->text(), GeneralTotal + " руб");
+    EXPECT_EQ(f3().costPerSquareMetreLabel->text(), "105,99 руб/кв.м");
+    EXPECT_EQ(f3().totalLabel->text(), GeneralTotal + " руб");
     EXPECT_EQ(QApplication::focusWidget(), f3().printButton);
 }
 
@@ -150,22 +150,22 @@ TEST_F(GeneralPages, UserPickRecomputesAndReturnsFocusToPrint)
 {
     consumeHundredTonnes();
     activate(&f3());
-    f3().ComboBox5->setFocus();
-    QTest::keyClick(f3().ComboBox5, Qt::Key_Down); // "без НДС"
-    EXPECT_EQ(f3().ComboBox5->currentIndex(), 1);
+    f3().vatList->setFocus();
+    QTest::keyClick(f3().vatList, Qt::Key_Down); // "без НДС"
+    EXPECT_EQ(f3().vatList->currentIndex(), 1);
     EXPECT_EQ(f3().quantities.VatSum, 0);
-    EXPECT_EQ(f3().Label11->text(), "97008,3 руб");
+    EXPECT_EQ(f3().totalLabel->text(), "97008,3 руб");
     EXPECT_EQ(QApplication::focusWidget(), f3().printButton);
 
-    f3().ComboBox4->setFocus();
-    QTest::keyClick(f3().ComboBox4, Qt::Key_Down); // "без учета стоимости экспертизы"
+    f3().expertiseList->setFocus();
+    QTest::keyClick(f3().expertiseList, Qt::Key_Down); // "без учета стоимости экспертизы"
     EXPECT_EQ(f3().quantities.ExpertiseSum, 0);
-    EXPECT_EQ(f3().Label11->text(), "89822,5 руб");
+    EXPECT_EQ(f3().totalLabel->text(), "89822,5 руб");
 
     // Selecting from code runs nothing.
-    f3().ComboBox3->setCurrentIndex(1);
+    f3().meteringList->setCurrentIndex(1);
     EXPECT_EQ(f3().quantities.MeteringCoef, 1.0);
-    f3().ComboBox1->setCurrentIndex(29);
+    f3().branchList->setCurrentIndex(29);
     EXPECT_EQ(f3().quantities.IndustryCoef, 1.2);
 }
 
@@ -173,31 +173,31 @@ TEST_F(GeneralPages, TypingTheAreaChangesOnlyTheCostPerMetre)
 {
     consumeHundredTonnes();
     activate(&f3());
-    EXPECT_EQ(f3().Label7->text(), "0 руб/кв.м");
-    f3().Edit1->clear();
-    type(f3().Edit1, QStringLiteral("1000"));
-    EXPECT_EQ(f3().Label7->text(), "105,99 руб/кв.м");
+    EXPECT_EQ(f3().costPerSquareMetreLabel->text(), "0 руб/кв.м");
+    f3().areaEdit->clear();
+    type(f3().areaEdit, QStringLiteral("1000"));
+    EXPECT_EQ(f3().costPerSquareMetreLabel->text(), "105,99 руб/кв.м");
     f1().salaryEdit->setText(QStringLiteral("60000"));
-    type(f3().Edit1, QStringLiteral("0"));
-    EXPECT_EQ(f3().Label7->text(), "10,6 руб/кв.м");
-    EXPECT_EQ(f3().Label11->text(), GeneralTotal + " руб");
-    f3().Edit1->setText(QStringLiteral("abc"));
-    EXPECT_EQ(f3().Label7->text(), "0 руб/кв.м");
+    type(f3().areaEdit, QStringLiteral("0"));
+    EXPECT_EQ(f3().costPerSquareMetreLabel->text(), "10,6 руб/кв.м");
+    EXPECT_EQ(f3().totalLabel->text(), GeneralTotal + " руб");
+    f3().areaEdit->setText(QStringLiteral("abc"));
+    EXPECT_EQ(f3().costPerSquareMetreLabel->text(), "0 руб/кв.м");
 }
 
 TEST_F(GeneralPages, TypedListTextAsksForABranch)
 {
     consumeHundredTonnes();
     activate(&f3());
-    f3().ComboBox1->lineEdit()->selectAll();
-    type(f3().ComboBox1->lineEdit(), QStringLiteral("Прочее"));
-    EXPECT_EQ(f3().ComboBox1->currentIndex(), -1);
-    EXPECT_EQ(f3().ComboBox1->currentText(), "Прочее");
+    f3().branchList->lineEdit()->selectAll();
+    type(f3().branchList->lineEdit(), QStringLiteral("Прочее"));
+    EXPECT_EQ(f3().branchList->currentIndex(), -1);
+    EXPECT_EQ(f3().branchList->currentText(), "Прочее");
     const QStringList seen = takeMessages();
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.back(),
               "НП ДАЛКО - Vivazuzudud|Выберите отраслевую принадлежность объекта из списка.");
-    EXPECT_EQ(f3().Label11->text(), GeneralTotal + " руб");
+    EXPECT_EQ(f3().totalLabel->text(), GeneralTotal + " руб");
 }
 
 TEST_F(GeneralPages, UnconvertibleFieldShowsTheErrorAndKeepsEarlierSteps)
@@ -209,7 +209,7 @@ TEST_F(GeneralPages, UnconvertibleFieldShowsTheErrorAndKeepsEarlierSteps)
               QStringList{"НП ДАЛКО - Vivazuzudud|'35%' is not a valid floating point value."});
     EXPECT_EQ(f3().quantities.OverheadSum, 14999.88); // step 7 done
     EXPECT_EQ(f3().quantities.ProfitSum, 0);          // step 8 failed
-    EXPECT_EQ(f3().Label11->text(), "0 руб.");
+    EXPECT_EQ(f3().totalLabel->text(), "0 руб.");
     EXPECT_NE(QApplication::focusWidget(), f3().printButton);
 }
 
@@ -230,14 +230,14 @@ TEST_F(GeneralPages, ReturningFromTheErrorBoxDoesNotRecomputeAgain)
 
 TEST_F(GeneralPages, TextsOfTheLists)
 {
-    EXPECT_EQ(f3().ComboBox1->count(), 49);
-    EXPECT_EQ(f3().ComboBox1->itemText(31), "Производство резинотехнических  изделий");
-    EXPECT_EQ(f3().ComboBox2->count(), 8);
-    EXPECT_EQ(f3().ComboBox3->itemText(0), "не менее 50% от общего потребления ");
-    EXPECT_EQ(f3().ComboBox4->itemText(1), "без учета стоимости экспертизы");
+    EXPECT_EQ(f3().branchList->count(), 49);
+    EXPECT_EQ(f3().branchList->itemText(31), "Производство резинотехнических  изделий");
+    EXPECT_EQ(f3().locationList->count(), 8);
+    EXPECT_EQ(f3().meteringList->itemText(0), "не менее 50% от общего потребления ");
+    EXPECT_EQ(f3().expertiseList->itemText(1), "без учета стоимости экспертизы");
     EXPECT_EQ(f2().yearList->currentText(), "2011 год");
     for (EditableList *list :
-         {f3().ComboBox1, f3().ComboBox2, f3().ComboBox3, f3().ComboBox4, f3().ComboBox5})
+         {f3().branchList, f3().locationList, f3().meteringList, f3().expertiseList, f3().vatList})
         EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(f1().salaryLabel->text(), "Средний уровень зароботной платы организации руб/мес.");
     EXPECT_EQ(f2().Label1->text(),

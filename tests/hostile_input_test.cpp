@@ -103,7 +103,7 @@ class Hostile : public GuiTest {
              {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.SubtotalCost, q.RegionalSum,
               q.VatSum, q.CostWithVat, q.ExpertiseSum})
             ASSERT_TRUE(std::isfinite(amount)) << context;
-        EXPECT_EQ(program->generalCostPage().Label11->text(),
+        EXPECT_EQ(program->generalCostPage().totalLabel->text(),
                   numberToText(R2(q.totalCost()).value(), u',') + " руб")
             << context;
     }
@@ -114,7 +114,7 @@ class Hostile : public GuiTest {
         for (double amount : {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.RegionalSum,
                               q.CostNoVat, q.VatSum, q.CostWithVat, q.ExpertiseSum, q.TotalCost})
             ASSERT_TRUE(std::isfinite(amount)) << context;
-        EXPECT_EQ(program->boilerCostPage().Label11->text(), numberToText(q.TotalCost, u','))
+        EXPECT_EQ(program->boilerCostPage().totalLabel->text(), numberToText(q.TotalCost, u','))
             << context;
     }
 
@@ -143,7 +143,7 @@ TEST_F(Hostile, GeneralCalculatorFields)
         {"ConsumptionPage Edit3",
          [](Program &p) { return p.consumptionPage().consumptionEdits[2]; }, "1E4000",
          Outcome::Computes},
-        {"GeneralCostPage Edit1", [](Program &p) { return p.generalCostPage().Edit1; }, "abc",
+        {"GeneralCostPage Edit1", [](Program &p) { return p.generalCostPage().areaEdit; }, "abc",
          Outcome::Computes},
     };
     for (const FieldCase &c : cases) {
@@ -154,17 +154,17 @@ TEST_F(Hostile, GeneralCalculatorFields)
         QLineEdit *edit = c.edit(*program);
         edit->setText(text);
         EXPECT_EQ(edit->text(), text) << context;
-        const QString totalBefore = program->generalCostPage().Label11->text();
+        const QString totalBefore = program->generalCostPage().totalLabel->text();
         activate(&program->generalCostPage());
         expectOutcome(c.outcome, text, context);
         if (c.outcome == Outcome::Computes)
             expectGeneralShowsItsQuantities(context);
         else
-            EXPECT_EQ(program->generalCostPage().Label11->text(), totalBefore) << context;
+            EXPECT_EQ(program->generalCostPage().totalLabel->text(), totalBefore) << context;
         expectNoInfiniteLabels(context);
     }
     EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[2], 0);
-    EXPECT_EQ(program->generalCostPage().Label7->text(), "0 руб/кв.м");
+    EXPECT_EQ(program->generalCostPage().costPerSquareMetreLabel->text(), "0 руб/кв.м");
 }
 
 TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
@@ -186,7 +186,7 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
         EXPECT_EQ(takeMessages(),
                   QStringList{BoxTitle + errorBoxText(general::normUndefinedMessage(total, u','))})
             << context;
-        EXPECT_EQ(program->generalCostPage().Label11->text(), "0 руб.") << context;
+        EXPECT_EQ(program->generalCostPage().totalLabel->text(), "0 руб.") << context;
         expectNoInfiniteLabels(context);
     }
 }
@@ -206,13 +206,13 @@ TEST_F(Hostile, BoilerCalculatorFields)
         const std::string context = std::string(c.field) + " = '" + c.text + "'";
         restart();
         c.edit(*program)->setText(text);
-        const QString totalBefore = program->boilerCostPage().Label11->text();
+        const QString totalBefore = program->boilerCostPage().totalLabel->text();
         activate(&program->boilerCostPage());
         expectOutcome(c.outcome, text, context);
         if (c.outcome == Outcome::Computes) {
             expectBoilerShowsItsQuantities(context);
         } else {
-            EXPECT_EQ(program->boilerCostPage().Label11->text(), totalBefore) << context;
+            EXPECT_EQ(program->boilerCostPage().totalLabel->text(), totalBefore) << context;
         }
         expectNoInfiniteLabels(context);
     }
@@ -259,14 +259,14 @@ TEST_F(Hostile, BoilerReportFileQuantities)
         watcher->fileToChoose = path;
         click(program->boilerCustomerPage().loadButton);
         expectOutcome(c.atLoad, text, context + " (loading)");
-        const QString totalBefore = program->boilerCostPage().Label11->text();
+        const QString totalBefore = program->boilerCostPage().totalLabel->text();
         activate(&program->boilerCostPage());
         const Outcome onCostPage = c.atLoad == Outcome::Computes ? c.onCostPage : Outcome::Computes;
         expectOutcome(onCostPage, text, context);
         if (onCostPage == Outcome::Computes) {
             expectBoilerShowsItsQuantities(context);
         } else {
-            EXPECT_EQ(program->boilerCostPage().Label11->text(), totalBefore) << context;
+            EXPECT_EQ(program->boilerCostPage().totalLabel->text(), totalBefore) << context;
         }
         expectNoInfiniteLabels(context);
     }

@@ -115,7 +115,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     // Issued on a date of the 18 % years: opened again, it gives the same total.
     program->estimateTerms = termsOfIssue(QDate(2018, 12, 31), 0.18);
     enterGeneral(QStringLiteral("ООО «Теплосеть Заречья»"));
-    const QString total = program->generalCostPage().Label11->text();
+    const QString total = program->generalCostPage().totalLabel->text();
     const QByteArray inputs = report::encode(program->reportLines(report::Calculator::General));
     issuePdf(dir.filePath("смета.pdf"));
     EXPECT_EQ(takeMessages(), QStringList());
@@ -126,7 +126,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     program->estimateTerms = EstimateTerms();
     enterGeneral(QStringLiteral("ИП Сидоров"), QStringLiteral("2902,76"));
     issuePdf(dir.filePath("другая.pdf"));
-    ASSERT_NE(program->generalCostPage().Label11->text(), total);
+    ASSERT_NE(program->generalCostPage().totalLabel->text(), total);
 
     withJournal([&](JournalWindow &window) {
         ASSERT_EQ(window.Table->model()->rowCount(), 2);
@@ -158,7 +158,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Теплосеть Заречья»");
     EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), ExampleGas);
     activate(&program->generalCostPage());
-    EXPECT_EQ(program->generalCostPage().Label11->text(), total);
+    EXPECT_EQ(program->generalCostPage().totalLabel->text(), total);
 }
 
 // The user sees the error while the window is open, not once it has closed.

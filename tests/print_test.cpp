@@ -106,7 +106,7 @@ TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
     program->generalCustomerPage().customerEdit->setText("ООО «Теплосеть»");
     program->generalCustomerPage().objectsEdit->setText("Котельная №3 и тепловые сети");
     program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
-    program->generalCostPage().Edit1->setText("1000");
+    program->generalCostPage().areaEdit->setText("1000");
     activate(&program->generalCostPage());
     const QString printed = print(program->generalCostPage().printButton);
     expectEveryValue(printed, program->generalCostPage().estimateReplacements());

@@ -106,14 +106,14 @@ class ReportPages : public GuiTest {
              {p.generalCustomerPage().customerEdit, p.generalCustomerPage().placeEdit,
               p.generalCustomerPage().objectsEdit, p.generalCustomerPage().salaryEdit,
               p.generalCustomerPage().overheadsEdit, p.generalCustomerPage().profitEdit,
-              p.generalCustomerPage().regionalEdit, p.generalCostPage().Edit1})
+              p.generalCustomerPage().regionalEdit, p.generalCostPage().areaEdit})
             state << e->text();
         for (int n = 0; n < 9; ++n)
             state << p.consumptionPage().consumptionEdits[n]->text()
                   << p.consumptionPage().referenceFuelLabels[n]->text();
-        for (EditableList *l : {p.generalCostPage().ComboBox1, p.generalCostPage().ComboBox2,
-                                p.generalCostPage().ComboBox3, p.generalCostPage().ComboBox4,
-                                p.generalCostPage().ComboBox5})
+        for (EditableList *l : {p.generalCostPage().branchList, p.generalCostPage().locationList,
+                                p.generalCostPage().meteringList, p.generalCostPage().expertiseList,
+                                p.generalCostPage().vatList})
             state << QString::number(l->currentIndex());
         return state << p.consumptionPage().totalLabel->text()
                      << QString::number(p.consumptionPage().fuel.BaseNorm);
@@ -194,7 +194,7 @@ TEST_F(ReportPages, LinesNotTakenAsWrittenAreNamed)
     EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), "1 234,5");
     EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[0], 0);
     EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[3], 0);
-    EXPECT_EQ(program->generalCostPage().ComboBox4->currentIndex(), -1);
+    EXPECT_EQ(program->generalCostPage().expertiseList->currentIndex(), -1);
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle +
                           "Файл отчета загружен, но не всё в нем понятно:\n"
@@ -224,11 +224,11 @@ TEST_F(ReportPages, GeneralRoundTripRecomputesTheHiddenPage)
         first[i]->setText(texts[i]);
     for (int n = 0; n < 9; ++n)
         p.consumptionPage().consumptionEdits[n]->setText(QString::number(100 * (n + 1)));
-    p.generalCostPage().ComboBox1->setCurrentIndex(29);
-    p.generalCostPage().ComboBox2->setCurrentIndex(7);
-    p.generalCostPage().ComboBox3->setCurrentIndex(1);
-    p.generalCostPage().ComboBox5->setCurrentIndex(1);
-    p.generalCostPage().Edit1->setText("2500,5");
+    p.generalCostPage().branchList->setCurrentIndex(29);
+    p.generalCostPage().locationList->setCurrentIndex(7);
+    p.generalCostPage().meteringList->setCurrentIndex(1);
+    p.generalCostPage().vatList->setCurrentIndex(1);
+    p.generalCostPage().areaEdit->setText("2500,5");
     const QStringList before = generalState();
     saveGeneralAs("полный");
 
@@ -236,10 +236,10 @@ TEST_F(ReportPages, GeneralRoundTripRecomputesTheHiddenPage)
         e->setText("x");
     for (QLineEdit *e : p.consumptionPage().consumptionEdits)
         e->setText("7");
-    for (EditableList *l : {p.generalCostPage().ComboBox1, p.generalCostPage().ComboBox2,
-                            p.generalCostPage().ComboBox3, p.generalCostPage().ComboBox5})
+    for (EditableList *l : {p.generalCostPage().branchList, p.generalCostPage().locationList,
+                            p.generalCostPage().meteringList, p.generalCostPage().vatList})
         l->setCurrentIndex(0);
-    p.generalCostPage().Edit1->setText("1");
+    p.generalCostPage().areaEdit->setText("1");
     ASSERT_NE(generalState(), before);
 
     loadGeneral("полный.rvj");
@@ -262,10 +262,10 @@ TEST_F(ReportPages, BoilerFileSetsFactorsAndTheCheckBox)
     EXPECT_FALSE(p.boilerCustomerPage().customerNotGivenCheck->isChecked());
     EXPECT_TRUE(p.boilerCustomerPage().customerEdit->isEnabled());
     EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "ООО «Котельная»");
-    EXPECT_EQ(p.boilerCostPage().ComboBox1->currentText(), "11 и более");
-    EXPECT_EQ(p.boilerCostPage().ComboBox6->currentIndex(), 0); // the fuel of the loaded factor
+    EXPECT_EQ(p.boilerCostPage().boilersList->currentText(), "11 и более");
+    EXPECT_EQ(p.boilerCostPage().fuelList->currentIndex(), 0); // the fuel of the loaded factor
     EXPECT_EQ(p.boilerCostPage().quantities.FuelCoef, 1);
-    EXPECT_EQ(p.boilerCostPage().Label11->text(), "0 руб."); // nothing computes on loading
+    EXPECT_EQ(p.boilerCostPage().totalLabel->text(), "0 руб."); // nothing computes on loading
     activate(&p.boilerCostPage());
     EXPECT_EQ(p.boilerCostPage().quantities.BoilerNorm, 505);
     // (505 × 0,5 × 0,9 × 1 + 85 × 1) × 178,57 with the file's factors, not the lists'.
@@ -354,10 +354,10 @@ TEST_F(ReportPages, IndexOutsideItsListSelectsNothing)
     lines[18] = "$1";
     writeBytes(path("i.rvj"), windowsLines(lines));
     loadGeneral("i.rvj");
-    EXPECT_EQ(program->generalCostPage().ComboBox1->currentIndex(), -1);
-    EXPECT_EQ(program->generalCostPage().ComboBox1->currentText(), "");
-    EXPECT_EQ(program->generalCostPage().ComboBox2->currentIndex(), -1);
-    EXPECT_EQ(program->generalCostPage().ComboBox3->currentIndex(), 1);
+    EXPECT_EQ(program->generalCostPage().branchList->currentIndex(), -1);
+    EXPECT_EQ(program->generalCostPage().branchList->currentText(), "");
+    EXPECT_EQ(program->generalCostPage().locationList->currentIndex(), -1);
+    EXPECT_EQ(program->generalCostPage().meteringList->currentIndex(), 1);
     // Only the index outside the list is named: -1 is the list with nothing chosen.
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle + "Файл отчета загружен, но не всё в нем понятно:\n"
@@ -393,22 +393,22 @@ TEST_F(ReportPages, BoilerListsFollowTheLoadedFactors)
             const std::string context =
                 "fuel " + std::to_string(fuel) + ", modes " + std::to_string(modes);
             activate(&program->boilerCostPage());
-            program->boilerCostPage().ComboBox6->setCurrentIndex(fuel);
-            emit program->boilerCostPage().ComboBox6->Change();
-            program->boilerCostPage().ComboBox7->setCurrentIndex(modes);
-            emit program->boilerCostPage().ComboBox7->Change();
-            const QString total = program->boilerCostPage().Label11->text();
+            program->boilerCostPage().fuelList->setCurrentIndex(fuel);
+            emit program->boilerCostPage().fuelList->Change();
+            program->boilerCostPage().firingModesList->setCurrentIndex(modes);
+            emit program->boilerCostPage().firingModesList->Change();
+            const QString total = program->boilerCostPage().totalLabel->text();
             saveBoilerAs("котельная");
             takeMessages();
             // Another choice on screen, then the file back.
-            program->boilerCostPage().ComboBox6->setCurrentIndex((fuel + 1) % 3);
-            program->boilerCostPage().ComboBox7->setCurrentIndex((modes + 1) % 5);
+            program->boilerCostPage().fuelList->setCurrentIndex((fuel + 1) % 3);
+            program->boilerCostPage().firingModesList->setCurrentIndex((modes + 1) % 5);
             activate(&program->boilerCustomerPage());
             loadBoiler("котельная.rvj");
             activate(&program->boilerCostPage());
-            EXPECT_EQ(program->boilerCostPage().ComboBox6->currentIndex(), fuel) << context;
-            EXPECT_EQ(program->boilerCostPage().ComboBox7->currentIndex(), modes) << context;
-            EXPECT_EQ(program->boilerCostPage().Label11->text(), total) << context;
+            EXPECT_EQ(program->boilerCostPage().fuelList->currentIndex(), fuel) << context;
+            EXPECT_EQ(program->boilerCostPage().firingModesList->currentIndex(), modes) << context;
+            EXPECT_EQ(program->boilerCostPage().totalLabel->text(), total) << context;
             EXPECT_EQ(modesInEstimate(), QString::fromUtf16(boiler::FiringModes[modes].text))
                 << context;
         }
@@ -422,9 +422,9 @@ TEST_F(ReportPages, BoilerListsFollowTheLoadedFactors)
     activate(&program->boilerCustomerPage());
     loadBoiler("правка.rvj");
     activate(&program->boilerCostPage());
-    EXPECT_EQ(program->boilerCostPage().ComboBox7->currentIndex(), -1);
+    EXPECT_EQ(program->boilerCostPage().firingModesList->currentIndex(), -1);
     EXPECT_EQ(program->boilerCostPage().quantities.DiagNorm, 100);
-    EXPECT_EQ(program->boilerCostPage().ComboBox6->currentIndex(), boiler::DefaultFuel);
+    EXPECT_EQ(program->boilerCostPage().fuelList->currentIndex(), boiler::DefaultFuel);
     EXPECT_EQ(takeMessages(), QStringList());
 }
 
