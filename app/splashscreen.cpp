@@ -25,20 +25,21 @@ SplashScreen::SplashScreen(Program &program)
     setWindowTitle(QStringLiteral("Logo_F"));
     setWindowIcon(QIcon(Session::installDir() + QStringLiteral("/estimate.png")));
     setFixedSize(SplashSize);
-    Image1 = addLabel(this, "Image1", {0, 0, SplashSize.width(), SplashSize.height()}, QString());
-    Image1->setPixmap(Session::picture(QStringLiteral("splash.jpg")));
-    Label1 = addLabel(this, "Label1", VersionPlace, QStringLiteral("v." DALKO_VERSION));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(SplashMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, &SplashScreen::Timer1Timer);
-    Timer1->start();
+    splashPicture =
+        addLabel(this, "Image1", {0, 0, SplashSize.width(), SplashSize.height()}, QString());
+    splashPicture->setPixmap(Session::picture(QStringLiteral("splash.jpg")));
+    versionLabel = addLabel(this, "Label1", VersionPlace, QStringLiteral("v." DALKO_VERSION));
+    showTimer = new QTimer(this);
+    showTimer->setObjectName(QStringLiteral("Timer1"));
+    showTimer->setSingleShot(true);
+    showTimer->setInterval(SplashMilliseconds);
+    connect(showTimer, &QTimer::timeout, this, &SplashScreen::giveWayToTheChoice);
+    showTimer->start();
 }
 
-void SplashScreen::Timer1Timer()
+void SplashScreen::giveWayToTheChoice()
 {
-    Timer1->stop();
+    showTimer->stop();
     // A report file given at start is loaded while the splash is up, so that an error box
     // about it stands over the splash and the choice screen follows the box.
     QWidget *next = m_program.screenAfterSplash();

@@ -16,15 +16,15 @@ class SplashScreen : public QWidget {
   public:
     explicit SplashScreen(Program &program);
 
-    QLabel *Image1;
-    QLabel *Label1;
-    QTimer *Timer1;
+    QLabel *splashPicture;
+    QLabel *versionLabel;
+    QTimer *showTimer;
 
   protected:
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    void Timer1Timer();
+    void giveWayToTheChoice();
 
     Program &m_program;
 };

@@ -24,19 +24,19 @@ constexpr Place JournalPlace{631, 228, 120, 19};
 StartWindow::StartWindow(Program &program)
     : Window(program, Caption, ClientSize), m_program(program)
 {
-    Button1 = addButton(
+    generalButton = addButton(
         this, "Button1", GeneralPlace,
         QStringLiteral("Определение стоимости работ по энергетическому обследованию "), ChoiceFont);
-    Button2 = addButton(
+    boilerButton = addButton(
         this, "Button2", BoilerPlace,
         QStringLiteral("Определение стоимости работ по энергетическому обследованию котельной"),
         ChoiceFont);
-    Button3 = addButton(this, "Button3", JournalPlace, QStringLiteral("Журнал смет"));
-    connect(Button1, &QPushButton::clicked, this,
+    journalButton = addButton(this, "Button3", JournalPlace, QStringLiteral("Журнал смет"));
+    connect(generalButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, &m_program.generalCustomerPage()); }));
-    connect(Button2, &QPushButton::clicked, this,
+    connect(boilerButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, &m_program.boilerCustomerPage()); }));
-    connect(Button3, &QPushButton::clicked, this,
+    connect(journalButton, &QPushButton::clicked, this,
             guarded([this] { openJournal(m_program, this); }));
 }
 

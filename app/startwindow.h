@@ -14,9 +14,9 @@ class StartWindow : public Window {
   public:
     explicit StartWindow(Program &program);
 
-    QPushButton *Button1; // the general calculator
-    QPushButton *Button2; // the boiler-house calculator
-    QPushButton *Button3; // "Журнал смет"
+    QPushButton *generalButton; // the general calculator
+    QPushButton *boilerButton;  // the boiler-house calculator
+    QPushButton *journalButton; // "Журнал смет"
 
   private:
     Program &m_program;

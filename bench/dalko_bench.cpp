@@ -451,7 +451,7 @@ void BM_CreateWindows(benchmark::State &state)
     for (auto _ : state) {
         auto fresh = std::make_unique<Program>();
         fresh->createWindows();
-        fresh->splashScreen().Timer1->stop();
+        fresh->splashScreen().showTimer->stop();
         created = created && fresh->boilerCostPage().totalLabel != nullptr;
     }
     passes(state, created, "the windows were not created");
@@ -482,7 +482,7 @@ int main(int argc, char *argv[])
     workDir = &dir;
     Program shared;
     shared.createWindows();
-    shared.splashScreen().Timer1->stop();
+    shared.splashScreen().showTimer->stop();
     shared.errors.setSink([](const QString &text) { errorTexts << text; });
     program = &shared;
     if (shared.regional.decimal != u',') {

@@ -82,8 +82,8 @@ TEST_F(Flow, WindowsAreCreatedHiddenWithTheirCaptionsAndSizes)
         EXPECT_EQ(e.window->minimumSize() == e.window->maximumSize(), e.fixed) << e.caption;
     }
     EXPECT_TRUE(program->splashScreen().windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(program->splashScreen().Label1->text(), "v." DALKO_VERSION);
-    EXPECT_EQ(program->startWindow().Button1->text(),
+    EXPECT_EQ(program->splashScreen().versionLabel->text(), "v." DALKO_VERSION);
+    EXPECT_EQ(program->startWindow().generalButton->text(),
               "Определение стоимости работ по энергетическому обследованию ");
 }
 
@@ -93,24 +93,24 @@ TEST_F(Flow, SplashGivesWayToTheChoiceWhenItsTimerFires)
         // As the program starts: the splash's one-shot timer of 4 s runs from its creation.
         Program starting;
         starting.createWindows();
-        const QTimer &timer = *starting.splashScreen().Timer1;
+        const QTimer &timer = *starting.splashScreen().showTimer;
         EXPECT_TRUE(timer.isActive());
         EXPECT_TRUE(timer.isSingleShot());
         EXPECT_EQ(timer.interval(), 4000);
     }
     program->splashScreen().show();
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->splashScreen()});
-    program->splashScreen().Timer1->start(0); // fired at once rather than waited for
+    program->splashScreen().showTimer->start(0); // fired at once rather than waited for
     ASSERT_TRUE(QTest::qWaitFor([&] { return program->startWindow().isVisible(); }, 5000));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->startWindow()});
     EXPECT_TRUE(QTest::qWaitForWindowActive(&program->startWindow()));
-    EXPECT_FALSE(program->splashScreen().Timer1->isActive());
+    EXPECT_FALSE(program->splashScreen().showTimer->isActive());
 }
 
 TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
 {
     activate(&program->startWindow());
-    click(program->startWindow().Button1);
+    click(program->startWindow().generalButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCustomerPage()});
     program->generalCustomerPage().salaryEdit->setText("40000");
@@ -141,7 +141,7 @@ TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
 TEST_F(Flow, BoilerCalculatorForwardAndBack)
 {
     activate(&program->startWindow());
-    click(program->startWindow().Button2);
+    click(program->startWindow().boilerButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
     click(program->boilerCustomerPage().nextButton);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCostPage()));
@@ -261,7 +261,7 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
         report::writeFile(path, c.lines);
         program = std::make_unique<Program>();
         program->createWindows();
-        program->splashScreen().Timer1->start(300);
+        program->splashScreen().showTimer->start(300);
         program->start(path);
         EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->splashScreen()});
         QWidget *page = c.firstPage(*program);
@@ -290,7 +290,7 @@ TEST_F(Flow, RefusedReportFileAtStartLeavesTheChoiceAfterTheBox)
     for (const auto &c : cases) {
         program = std::make_unique<Program>();
         program->createWindows();
-        program->splashScreen().Timer1->start(100);
+        program->splashScreen().showTimer->start(100);
         program->start(c.path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return program->startWindow().isVisible(); }, 2000));
         const QStringList messages = takeMessages();

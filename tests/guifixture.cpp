@@ -99,7 +99,7 @@ void GuiTest::SetUp()
     program->estimateTerms = {
         .date = MethodDate, .fixedVatPercent = std::nullopt, .dateChosen = true};
     program->createWindows();
-    program->splashScreen().Timer1->stop();
+    program->splashScreen().showTimer->stop();
 }
 
 void GuiTest::TearDown()

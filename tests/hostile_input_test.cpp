@@ -125,7 +125,7 @@ class Hostile : public GuiTest {
         // A box that comes late still shows up in the next case's takeMessages.
         program = std::make_unique<Program>();
         program->createWindows();
-        program->splashScreen().Timer1->stop();
+        program->splashScreen().showTimer->stop();
     }
 };
 
