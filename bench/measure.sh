@@ -46,6 +46,10 @@ report=$work/general.rvj
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 maximum() { sort -g | tail -n 1; }
+# The wall time in seconds and the peak memory in MB of a /usr/bin/time -v report.
+# "Elapsed (wall clock) time (h:mm:ss or m:ss): 0:00.21"
+wall_of() { awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + p[k]; print s }' "$1"; }
+peak_mb_of() { awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$1"; }
 
 # Runs dalko-calc RUNS times with the given options; prints "median-wall-s worst-wall-s
 # peak-MB" (peak: the largest maximum resident set of the runs).
@@ -59,10 +63,8 @@ measure_calc() {
             cat "$work/calc.err" >&2
             exit 1
         fi
-        # "Elapsed (wall clock) time (h:mm:ss or m:ss): 0:00.21"
-        awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + p[k]; print s }' \
-            "$work/time.txt" >>"$walls"
-        awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt" >>"$rss"
+        wall_of "$work/time.txt" >>"$walls"
+        peak_mb_of "$work/time.txt" >>"$rss"
     done
     echo "$(median <"$walls") $(maximum <"$walls") $(maximum <"$rss")"
 }
@@ -83,7 +85,6 @@ route_walls=$work/route-walls calc_walls=$work/calc-walls route_rss=$work/route-
 : >"$route_walls"
 : >"$calc_walls"
 : >"$route_rss"
-wall_of() { awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + p[k]; print s }' "$1"; }
 route=(/usr/bin/python3 "$root/bench/wordprocessor_route.py" "$bin/dalko-en.rv" "$work/values.txt"
     "$work/route.pdf" "$work/office-profile")
 "${route[@]}" >/dev/null 2>&1 # the office's profile, made once as a user's is
@@ -94,7 +95,7 @@ for ((i = 0; i < runs; i++)); do
     /usr/bin/time -v -o "$work/time.txt" "${route[@]}" >/dev/null 2>"$work/route.err" &&
         [ -s "$work/route.pdf" ] || { echo "the word processor's route failed:" >&2; cat "$work/route.err" >&2; exit 1; }
     wall_of "$work/time.txt" >>"$route_walls"
-    awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt" >>"$route_rss"
+    peak_mb_of "$work/time.txt" >>"$route_rss"
 done
 paired_calc=$(median <"$calc_walls")
 route_wall=$(median <"$route_walls")
@@ -120,7 +121,7 @@ SQL
 calc_peak_mb() {
     /usr/bin/time -v -o "$work/time.txt" "${russian[@]}" "$bin/dalko-calc" "$@" >/dev/null 2>"$work/calc.err" ||
         { echo "dalko-calc $* failed:" >&2; cat "$work/calc.err" >&2; exit 1; }
-    awk -F': ' '/Maximum resident set size/ { printf "%.1f\n", $2 / 1024 }' "$work/time.txt"
+    peak_mb_of "$work/time.txt"
 }
 # Median wall time in ms of RUNS dalko-calc --record runs on the journal.
 record_ms() {

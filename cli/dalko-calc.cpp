@@ -316,8 +316,8 @@ class Steps {
 };
 
 // The estimate printed on the default printer, through the print module.
-print::PrintedEstimate printEstimate(const QString &templatePath,
-                                     const QList<estimate::Replacement> &replacements)
+estimate::Printed printEstimate(const QString &templatePath,
+                                const QList<estimate::Replacement> &replacements)
 {
     QLibrary module(QCoreApplication::applicationDirPath() + u'/' +
                     QLatin1String(print::ModuleName));
@@ -327,10 +327,11 @@ print::PrintedEstimate printEstimate(const QString &templatePath,
         throw Error(QStringLiteral("Смета не напечатана: не загружен модуль печати программы "
                                    "(%1)")
                         .arg(module.errorString()));
-    print::PrintedEstimate printed;
-    print(templatePath, replacements, printed);
-    if (!printed.failure.isEmpty())
-        throw Error(printed.failure);
+    estimate::Printed printed;
+    QString failure;
+    print(templatePath, replacements, printed, failure);
+    if (!failure.isEmpty())
+        throw Error(failure);
     return printed;
 }
 
@@ -371,7 +372,7 @@ QString writeEstimate(Steps &steps, const Options &options, report::Calculator k
     }
     if (options.print)
         steps.run([&] {
-            const print::PrintedEstimate printed = printEstimate(templatePath, replacements);
+            const estimate::Printed printed = printEstimate(templatePath, replacements);
             if (!printed.missing.isEmpty() && !toFile)
                 printText(stderr, estimate::missingPlaceholdersWarning(printed.missing) + u'\n');
             if (!toFile)

@@ -151,6 +151,9 @@ class HostileFiles : public ::testing::Test {
         return folder;
     }
 
+    // The boiler house's shipped template with this element at its end, as the user's own.
+    void useBoilerTemplateWith(const QByteArray &element);
+
     QTemporaryDir dir;
 };
 
@@ -164,6 +167,15 @@ QByteArray shippedTemplate(const QString &name)
     QFile file(QFileInfo(QStringLiteral(DALKO_CALC)).absolutePath() + u'/' + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
+}
+
+void HostileFiles::useBoilerTemplateWith(const QByteArray &element)
+{
+    QByteArray form = shippedTemplate("dalko-t.rv");
+    form.replace("</body>", element + "</body>");
+    QFile file(userTemplates() + "/dalko-t.rv");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(form);
 }
 
 QByteArray png(int width, int height)
@@ -410,13 +422,8 @@ INSTANTIATE_TEST_SUITE_P(Hostile, HostileTemplates, ::testing::ValuesIn(HostileT
 // A picture far larger than it is shown prints, decoded once at the size it needs.
 TEST_F(HostileFiles, PictureLargerThanShownPrintsInLittleMemory)
 {
-    QByteArray form = shippedTemplate("dalko-t.rv");
-    form.replace("</body>", "<img src=\"data:image/png;base64," + png(4000, 4000).toBase64() +
-                                "\" width=\"20\" height=\"20\"></body>");
-    QFile file(userTemplates() + "/dalko-t.rv");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(form);
-    file.close();
+    useBoilerTemplateWith("<img src=\"data:image/png;base64," + png(4000, 4000).toBase64() +
+                          "\" width=\"20\" height=\"20\">");
     const Outcome r = calc({"--pdf", dir.filePath("смета.pdf"), reportFile()});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
@@ -441,12 +448,7 @@ TEST_F(HostileFiles, APictureThatCannotBeShownIsNamed)
     };
     for (const auto &[picture, reason] : pictures) {
         SCOPED_TRACE(picture);
-        QByteArray form = shippedTemplate("dalko-t.rv");
-        form.replace("</body>", "<img src=\"" + QByteArray(picture) + "\"></body>");
-        QFile file(folder + "/dalko-t.rv");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(form);
-        file.close();
+        useBoilerTemplateWith("<img src=\"" + QByteArray(picture) + "\">");
         const QString named = QStringLiteral("рисунок \"%1\" шаблона сметы не напечатан: ")
                                   .arg(QDir(folder).filePath(QString::fromUtf8(picture)));
         const Outcome estimate = calc({"--pdf", dir.filePath("смета.pdf"), reportFile()});
@@ -468,12 +470,7 @@ TEST_F(HostileFiles, SixteenBitPicturesKeepToTheMemoryBudget)
     QImage image(3900, 4000, QImage::Format_RGBA64);
     image.fill(Qt::white);
     ASSERT_TRUE(image.save(userTemplates() + "/глубокий.png"));
-    QByteArray form = shippedTemplate("dalko-t.rv");
-    form.replace("</body>", "<img src=\"глубокий.png\" width=\"20\" height=\"20\"></body>");
-    QFile file(userTemplates() + "/dalko-t.rv");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(form);
-    file.close();
+    useBoilerTemplateWith("<img src=\"глубокий.png\" width=\"20\" height=\"20\">");
     const Outcome r = calc({"--pdf", dir.filePath("смета.pdf"), reportFile()});
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.status, 1);

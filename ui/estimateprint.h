@@ -6,11 +6,6 @@ namespace dalko::estimate {
 
 // Fills the template and prints it on the system's default printer with its default
 // settings. Fails, printing nothing, when there is no default printer.
-struct Printed {
-    QString printer;              // the printer's name
-    QStringList missing;          // the placeholders the template lacks
-    QStringList unusablePictures; // warnings of the pictures printed without
-};
 Printed printEstimate(const QString &templatePath, const QList<Replacement> &replacements);
 
 } // namespace dalko::estimate

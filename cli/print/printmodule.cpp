@@ -8,14 +8,12 @@
 extern "C" Q_DECL_EXPORT void
 dalkoPrintEstimate(const QString &templatePath,
                    const QList<dalko::estimate::Replacement> &replacements,
-                   dalko::print::PrintedEstimate &printed)
+                   dalko::estimate::Printed &printed, QString &failure)
 {
     // Nothing is thrown back across the module's edge.
     try {
-        const dalko::estimate::Printed done =
-            dalko::estimate::printEstimate(templatePath, replacements);
-        printed = {done.printer, done.missing, done.unusablePictures, {}};
+        printed = dalko::estimate::printEstimate(templatePath, replacements);
     } catch (...) {
-        printed.failure = dalko::errorOf(std::current_exception()).message();
+        failure = dalko::errorOf(std::current_exception()).message();
     }
 }

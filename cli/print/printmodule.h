@@ -7,21 +7,14 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace dalko::print {
 
-struct PrintedEstimate {
-    QString printer;              // the printer's name
-    QStringList missing;          // the placeholders the template lacks
-    QStringList unusablePictures; // warnings of the pictures printed without
-    QString failure;              // why nothing was printed, in Russian; empty when it was
-};
-
-// The module's one function, found by this name.
+// The module's one function, found by this name: prints the estimate as
+// estimate::printEstimate does, or says in `failure` (in Russian) why nothing was printed.
 using PrintEstimate = void (*)(const QString &templatePath,
                                const QList<estimate::Replacement> &replacements,
-                               PrintedEstimate &printed);
+                               estimate::Printed &printed, QString &failure);
 inline constexpr char PrintEstimateSymbol[] = "dalkoPrintEstimate";
 // The module's file beside the programs, without its suffix (.so, .dll).
 inline constexpr char ModuleName[] = "dalko-print";

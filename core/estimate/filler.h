@@ -60,6 +60,13 @@ class TemplateDocument : public QTextDocument {
     QStringList m_unusablePictures;
 };
 
+// An estimate printed: where, and what it went without.
+struct Printed {
+    QString printer;              // the printer's name
+    QStringList missing;          // the placeholders the template lacks
+    QStringList unusablePictures; // warnings of the pictures printed without
+};
+
 // The warning that the placeholders a template lacked (DocumentFiller::fill) printed nothing.
 QString missingPlaceholdersWarning(const QStringList &missing);
 
