@@ -7,7 +7,7 @@
 #include "savefile.h"
 
 #include "errorbox.h"
-#include "reportbinding.h"
+#include "reportfiledialogs.h"
 
 #include <QDateEdit>
 #include <QFileDialog>
@@ -156,7 +156,7 @@ void JournalWindow::openRecord()
 {
     const int row = currentRow();
     const report::Calculator calculator = m_model->calculator(row);
-    m_program.loadReport(calculator, report::decode(m_journal->inputs(m_model->id(row))));
+    m_program.calculation(calculator).load(report::decode(m_journal->inputs(m_model->id(row))));
     const QSqlRecord record = m_model->record(row);
     m_program.estimateTerms = termsOfIssue(
         QDate::fromString(record.value(QStringLiteral("estimate_date")).toString(), Qt::ISODate),

@@ -6,7 +6,7 @@
 #include "generalcostpage.h"
 #include "generalcustomerpage.h"
 #include "journalwindow.h"
-#include "reportbinding.h"
+#include "reportfiledialogs.h"
 #include "splashscreen.h"
 #include "startwindow.h"
 
@@ -19,14 +19,12 @@ Program::~Program() = default;
 void Program::createWindows()
 {
     m_logo = std::make_unique<dalko::SplashScreen>(*this);
-    m_customer = std::make_unique<dalko::GeneralCustomerPage>(*this);
-    m_consumption = std::make_unique<dalko::ConsumptionPage>(*this);
-    m_cost = std::make_unique<dalko::GeneralCostPage>(
-        *this, *m_customer, m_consumption->fuelTotals(),
-        m_customer->reportBindings() + m_consumption->reportBindings());
+    m_customer = std::make_unique<dalko::GeneralCustomerPage>(*this, m_generalCalculation);
+    m_consumption = std::make_unique<dalko::ConsumptionPage>(*this, m_generalCalculation);
+    m_cost = std::make_unique<dalko::GeneralCostPage>(*this, m_generalCalculation);
     m_choice = std::make_unique<dalko::StartWindow>(*this);
-    m_boilerCustomer = std::make_unique<dalko::BoilerCustomerPage>(*this);
-    m_boilerCost = std::make_unique<dalko::BoilerCostPage>(*this, *m_boilerCustomer);
+    m_boilerCustomer = std::make_unique<dalko::BoilerCustomerPage>(*this, m_boilerCalculation);
+    m_boilerCost = std::make_unique<dalko::BoilerCostPage>(*this, m_boilerCalculation);
     m_customer->setNeighbours(nullptr, m_consumption.get());
     m_consumption->setNeighbours(m_customer.get(), m_cost.get());
     m_cost->setNeighbours(m_consumption.get(), nullptr);
@@ -48,7 +46,7 @@ QWidget *Program::screenAfterSplash()
     errors.run([&] {
         const QStringList lines = report::readFile(m_reportAtStart);
         const report::Calculator calculator = report::calculatorOf(lines);
-        report::showLoadNotes(nullptr, loadReport(calculator, lines));
+        report::showLoadNotes(nullptr, this->calculation(calculator).load(lines));
         screen = calculator == report::Calculator::General
                      ? static_cast<QWidget *>(m_customer.get())
                      : m_boilerCustomer.get();
@@ -64,25 +62,11 @@ void Program::endProgram()
 
 void Program::openJournal(QWidget *parent) { dalko::openJournal(*this, parent); }
 
-CostPage &Program::lastPage(report::Calculator calculator) const
+Calculation &Program::calculation(report::Calculator calculator)
 {
     if (calculator == report::Calculator::General)
-        return *m_cost;
-    return *m_boilerCost;
-}
-
-QStringList Program::reportLines(report::Calculator calculator) const
-{
-    return lastPage(calculator).reportLines();
-}
-
-QStringList Program::loadReport(report::Calculator calculator, const QStringList &lines)
-{
-    CostPage &page = lastPage(calculator);
-    const QStringList notes =
-        report::assign(page.reportBindings(), calculator, lines, regional.decimal, errors);
-    page.reportLoaded();
-    return notes;
+        return m_generalCalculation;
+    return m_boilerCalculation;
 }
 
 } // namespace dalko

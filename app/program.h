@@ -1,12 +1,13 @@
 #pragma once
 
-// The program block: the seven windows, each a single instance created at start-up in a fixed
-// order, and what they share. Each page is handed what it reads as it is built; the windows
-// are reached from outside only through the accessors below.
+// The program block: the two calculations, the seven windows, each a single instance created
+// at start-up in a fixed order, and what they share. Each page is handed the calculation it
+// shows as it is built; the windows are reached from outside only through the accessors below.
 
 #include "session.h"
 
-#include "reportfile/reportformat.h"
+#include "calculation/boilercalculation.h"
+#include "calculation/generalcalculation.h"
 
 #include <memory>
 
@@ -19,7 +20,6 @@ class ConsumptionPage;
 class GeneralCostPage;
 class BoilerCustomerPage;
 class BoilerCostPage;
-class CostPage;
 
 struct Program : Session {
     Program();
@@ -36,12 +36,10 @@ struct Program : Session {
     void endProgram() override;
     void openJournal(QWidget *parent) override;
 
-    // The last page of a calculator, which binds the lines of its report files.
-    CostPage &lastPage(report::Calculator calculator) const;
-    QStringList reportLines(report::Calculator calculator) const;
-    // Assigns the lines of a report file to the pages, as "Загрузить данные" does; the notes
-    // on lines not taken as written (report::assign).
-    QStringList loadReport(report::Calculator calculator, const QStringList &lines) override;
+    Calculation &calculation(report::Calculator calculator);
+    GeneralCalculation &generalCalculation() { return m_generalCalculation; }
+    const GeneralCalculation &generalCalculation() const { return m_generalCalculation; }
+    BoilerCalculation &boilerCalculation() { return m_boilerCalculation; }
 
     dalko::SplashScreen &splashScreen() const { return *m_logo; } // the main window
     dalko::GeneralCustomerPage &generalCustomerPage() const { return *m_customer; }
@@ -52,6 +50,8 @@ struct Program : Session {
     dalko::BoilerCostPage &boilerCostPage() const { return *m_boilerCost; }
 
   private:
+    GeneralCalculation m_generalCalculation{regional, estimateTerms};
+    BoilerCalculation m_boilerCalculation{regional, estimateTerms};
     // Destroyed in the reverse order of their creation.
     std::unique_ptr<dalko::SplashScreen> m_logo;
     std::unique_ptr<dalko::GeneralCustomerPage> m_customer;

@@ -105,7 +105,7 @@ bool passes(benchmark::State &state, bool check, const char *what)
 
 void loadGeneral(const QStringList &lines)
 {
-    program->errors.run([&] { program->loadReport(report::Calculator::General, lines); });
+    program->errors.run([&] { program->generalCalculation().load(lines); });
 }
 
 // The general calculation as dalko-calc leaves it: file A loaded, both pages activated.
@@ -194,7 +194,7 @@ void BM_Keystroke_ConsumptionPage(benchmark::State &state)
     for (int k = 0; k < 2; ++k) {
         edit->setText(texts[k]);
         totals[k] = page.totalLabel->text();
-        norms[k] = page.fuel.BaseNorm;
+        norms[k] = program->generalCalculation().fuel().BaseNorm;
     }
     passes(state, totals[0] != totals[1] && norms[0] > 0 && norms[1] > norms[0],
            "the change handler did not recompute the total and the norm");
@@ -208,7 +208,9 @@ void BM_CostRecompute_GeneralCostPage(benchmark::State &state)
     GeneralCostPage &page = program->generalCostPage();
     for (auto _ : state)
         program->errors.run([&] { page.FormActivate(); });
-    passes(state, page.quantities.CostWithVat > 0 && page.totalLabel->text() != u"0 руб.",
+    passes(state,
+           program->generalCalculation().cost().CostWithVat > 0 &&
+               page.totalLabel->text() != u"0 руб.",
            "no cost was computed");
 }
 BENCHMARK(BM_CostRecompute_GeneralCostPage)->Unit(benchmark::kMicrosecond);
@@ -218,8 +220,10 @@ void BM_Recalculate_BoilerCostPage(benchmark::State &state)
     BoilerCostPage &page = program->boilerCostPage();
     program->errors.run([&] { page.FormActivate(); });
     for (auto _ : state)
-        program->errors.run([&] { page.recalculate(); });
-    passes(state, page.quantities.TotalCost > 0 && page.totalLabel->text() != u"0 руб.",
+        program->errors.run([&] { page.FormActivate(); });
+    passes(state,
+           program->boilerCalculation().quantities().TotalCost > 0 &&
+               page.totalLabel->text() != u"0 руб.",
            "no cost was computed");
 }
 BENCHMARK(BM_Recalculate_BoilerCostPage)->Unit(benchmark::kMicrosecond);
@@ -236,18 +240,17 @@ void BM_LoadReport(benchmark::State &state)
     report::writeFile(paths[1], GeneralFileB);
     int i = 0;
     for (auto _ : state) {
-        program->errors.run([&] {
-            program->loadReport(report::Calculator::General, report::readFile(paths[i & 1]));
-        });
+        program->errors.run(
+            [&] { program->generalCalculation().load(report::readFile(paths[i & 1])); });
         ++i;
     }
-    program->errors.run(
-        [&] { program->loadReport(report::Calculator::General, report::readFile(paths[1])); });
-    const QStringList loaded = program->reportLines(report::Calculator::General);
-    const double totalB = program->consumptionPage().fuel.ReferenceFuelTotal;
+    program->errors.run([&] { program->generalCalculation().load(report::readFile(paths[1])); });
+    const QStringList loaded = program->generalCalculation().reportLines();
+    const double totalB = program->generalCalculation().fuel().ReferenceFuelTotal;
     loadGeneral(GeneralFileA);
     passes(state,
-           loaded == GeneralFileB && totalB != program->consumptionPage().fuel.ReferenceFuelTotal,
+           loaded == GeneralFileB &&
+               totalB != program->generalCalculation().fuel().ReferenceFuelTotal,
            "the loaded file did not reach the pages");
 }
 BENCHMARK(BM_LoadReport)->Unit(benchmark::kMicrosecond);
@@ -258,7 +261,7 @@ void BM_SaveReport(benchmark::State &state)
     const QString path = workPath(QStringLiteral("saved.rvj"));
     for (auto _ : state)
         program->errors.run(
-            [&] { report::writeFile(path, program->reportLines(report::Calculator::General)); });
+            [&] { report::writeFile(path, program->generalCalculation().reportLines()); });
     QStringList read;
     program->errors.run([&] { read = report::readFile(path); });
     passes(state, read.mid(0, GeneralFileA.size()) == GeneralFileA, "the saved file differs");
@@ -271,7 +274,8 @@ QList<estimate::Replacement> generalReplacements()
 {
     prepareGeneral();
     QList<estimate::Replacement> replacements;
-    program->errors.run([&] { replacements = program->generalCostPage().estimateReplacements(); });
+    program->errors.run(
+        [&] { replacements = program->generalCalculation().estimateReplacements(); });
     return replacements;
 }
 
@@ -349,7 +353,7 @@ BENCHMARK(BM_EstimateOdt)->Unit(benchmark::kMillisecond);
 void BM_JournalRecord(benchmark::State &state)
 {
     prepareGeneral();
-    const journal::Record record = program->generalCostPage().estimateRecord();
+    const journal::Record record = program->generalCalculation().estimateRecord();
     const QString path = workPath(QStringLiteral("record/journal.sqlite"));
     QString number;
     for (auto _ : state)

@@ -1,7 +1,6 @@
 #include "boilercostpage.h"
 
 #include "controls.h"
-#include "customerpage.h"
 #include "editablelist.h"
 #include "estimate/boilerestimate.h"
 #include "session.h"
@@ -43,10 +42,12 @@ Place rowList(int row) { return {ListX, FirstRowY + row * RowStep, ListWidth, Li
 
 } // namespace
 
-BoilerCostPage::BoilerCostPage(Session &session, const CustomerPage &customer)
-    : CostPage(session, {report::Calculator::Boiler, estimate::BoilerTemplate, TitleX, SaveButtonX,
-                         LargeButtonFont, VatCaptionPlace, TermsButtonPlace}),
-      m_customer(customer)
+BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
+    : CostPage(session,
+               {estimate::BoilerTemplate, TitleX, SaveButtonX, LargeButtonFont, VatCaptionPlace,
+                TermsButtonPlace},
+               calculation),
+      m_calculation(calculation)
 {
     costGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
@@ -106,83 +107,35 @@ BoilerCostPage::BoilerCostPage(Session &session, const CustomerPage &customer)
     setTabOrder(backButton, exitButton);
     setTabOrder(exitButton, saveReportButton);
 
-    bindList(boilersList, boiler::chooseBoilerCount);
-    bindList(capacityList, boiler::chooseCapacity);
-    bindList(boilerKindList, boiler::chooseBoilerKind);
-    bindList(fuelList, boiler::chooseFuel);
-    bindList(firingModesList, boiler::chooseFiringModes);
-    bindList(expertiseList, nullptr);
-    bindList(vatList, nullptr);
-    setDefaultFactors();
+    const std::array<EditableList *, 7> picks = lists();
+    for (std::size_t list = 0; list < picks.size(); ++list)
+        connect(picks[list], &EditableList::Change, this, guarded([this, list, picks] {
+                    m_calculation.select(BoilerCalculation::List(list),
+                                         picks[list]->currentIndex());
+                    recompute();
+                }));
+    connect(&m_calculation, &Calculation::changed, this, guarded(&BoilerCostPage::showCalculation));
+    showCalculation();
 }
 
-void BoilerCostPage::bindList(EditableList *list, void (*choose)(int, boiler::Quantities &))
+std::array<EditableList *, 7> BoilerCostPage::lists() const
 {
-    connect(list, &EditableList::Change, this, guarded([this, list, choose] {
-                if (choose)
-                    choose(list->currentIndex(), quantities);
-                recalculate();
-            }));
+    return {boilersList,     capacityList,  boilerKindList, fuelList,
+            firingModesList, expertiseList, vatList};
 }
-
-void BoilerCostPage::setDefaultFactors() { boiler::setDefaultFactors(quantities); }
 
 void BoilerCostPage::FormActivate()
 {
     printButton->setFocus();
-    recalculate();
+    recompute();
 }
 
-void BoilerCostPage::recalculate()
+void BoilerCostPage::showCalculation()
 {
-    boiler::RecalcInputs in;
-    in.financial = m_customer.financialTexts();
-    in.expertise = expertiseList->currentIndex();
-    in.vat = vatList->currentIndex();
-    in.vatRate = m_session.estimateTerms.vatRate();
-    in.decimal = m_session.regional.decimal;
-    recompute([&] { totalLabel->setText(boiler::recalculate(in, quantities)); });
-}
-
-report::BoundLines BoilerCostPage::reportBindings()
-{
-    using enum report::LineKind;
-    report::BoundLines lines = m_customer.reportBindings();
-    for (EditableList *list : {boilersList, capacityList, boilerKindList, expertiseList, vatList})
-        lines.append({ListIndex, list});
-    boiler::Quantities &q = quantities;
-    for (double *number : {&q.BoilerNorm, &q.CapacityCoef, &q.BoilerKindCoef, &q.FuelCoef,
-                           &q.DiagNorm, &q.DiagBoilersCoef, &q.HourlyWage})
-        lines.append({Number, number});
-    return lines;
-}
-
-void BoilerCostPage::reportLoaded()
-{
-    // Selected from code: no handler runs, so the loaded factors stay as loaded.
-    fuelList->setCurrentIndex(boiler::fuelIndex(quantities.FuelCoef));
-    firingModesList->setCurrentIndex(boiler::firingModesIndex(quantities.DiagNorm));
-}
-
-journal::Record BoilerCostPage::journalRecord() const
-{
-    return journal::estimateRecord(report::Calculator::Boiler, m_session.estimateTerms.date,
-                                   m_customer.customerTexts(), quantities.TotalCost,
-                                   quantities.VatRate);
-}
-
-QList<estimate::Replacement> BoilerCostPage::estimateReplacements() const
-{
-    estimate::BoilerInputs in;
-    in.first = m_customer.customerTexts();
-    in.boilerCount = boilersList->currentText();
-    in.boilerKind = boilerKindList->currentText();
-    in.capacity = capacityList->currentText();
-    in.firingModes = firingModesList->currentText();
-    in.cost = quantities;
-    in.format = m_session.regional;
-    in.date = m_session.estimateTerms.date;
-    return estimate::boilerReplacements(in);
+    const std::array<EditableList *, 7> picks = lists();
+    for (std::size_t list = 0; list < picks.size(); ++list)
+        showSelected(picks[list], m_calculation.selected(BoilerCalculation::List(list)));
+    totalLabel->setText(m_calculation.totalText());
 }
 
 } // namespace dalko

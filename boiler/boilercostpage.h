@@ -1,10 +1,10 @@
 #pragma once
 
-#include "boiler/boilercalc.h"
-
-#include "estimate/filler.h"
+#include "calculation/boilercalculation.h"
 
 #include "costpage.h"
+
+#include <array>
 
 class QGroupBox;
 class QLabel;
@@ -12,23 +12,15 @@ class QPushButton;
 
 namespace dalko {
 
-class CustomerPage;
 class EditableList;
 
 // The boiler-house calculator, page 2: the boiler-house characteristics and the cost.
 class BoilerCostPage : public CostPage {
     Q_OBJECT
   public:
-    // Reads the customer page; its report lines come first in this calculator's files.
-    BoilerCostPage(Session &session, const CustomerPage &customer);
+    BoilerCostPage(Session &session, BoilerCalculation &calculation);
 
     void FormActivate() override;
-    void recalculate();
-    // Fails where a percentage does not convert.
-    QList<estimate::Replacement> estimateReplacements() const override;
-    report::BoundLines reportBindings() override;
-    // The fuel and firing-mode lists show the items of the loaded factors.
-    void reportLoaded() override;
 
     QGroupBox *costGroup;
     QLabel *boilersLabel;
@@ -46,17 +38,13 @@ class BoilerCostPage : public CostPage {
     EditableList *vatList;
     QLabel *totalCaption;
     QLabel *totalLabel; // the cost with VAT and expertise
-    boiler::Quantities quantities;
-
-  protected:
-    journal::Record journalRecord() const override;
 
   private:
-    void setDefaultFactors();
-    // A list's change handler: its factors from the selected index, then recalculate.
-    void bindList(EditableList *list, void (*choose)(int, boiler::Quantities &));
+    // The seven lists, in the order of BoilerCalculation::List.
+    std::array<EditableList *, 7> lists() const;
+    void showCalculation();
 
-    const CustomerPage &m_customer;
+    BoilerCalculation &m_calculation;
 };
 
 } // namespace dalko

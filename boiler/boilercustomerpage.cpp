@@ -1,20 +1,15 @@
 #include "boilercustomerpage.h"
 
-#include <QCheckBox>
+#include "calculation/boilercalculation.h"
+
 #include <QLineEdit>
 
 namespace dalko {
 
-BoilerCustomerPage::BoilerCustomerPage(Session &session)
-    : CustomerPage(session, report::Calculator::Boiler)
+BoilerCustomerPage::BoilerCustomerPage(Session &session, BoilerCalculation &calculation)
+    : CustomerPage(session, calculation)
 {
     customerEdit->setFocus();
-}
-
-report::BoundLines BoilerCustomerPage::reportBindings() const
-{
-    return CustomerPage::reportBindings()
-           << report::BoundLine{report::LineKind::Flag, customerNotGivenCheck};
 }
 
 } // namespace dalko

@@ -4,13 +4,13 @@
 
 namespace dalko {
 
+class BoilerCalculation;
+
 // The boiler-house calculator, page 1: the customer and the financial parameters.
 class BoilerCustomerPage : public CustomerPage {
     Q_OBJECT
   public:
-    explicit BoilerCustomerPage(Session &session);
-
-    report::BoundLines reportBindings() const override;
+    BoilerCustomerPage(Session &session, BoilerCalculation &calculation);
 };
 
 } // namespace dalko

@@ -4,6 +4,8 @@
 // replacements.
 
 #include "appidentity.h"
+#include "calculation/boilercalculation.h"
+#include "calculation/generalcalculation.h"
 #include "commandline.h"
 #include "estimate/boilerestimate.h"
 #include "estimate/estimatenumber.h"
@@ -13,7 +15,6 @@
 #include "journal/journal.h"
 #include "journal/journalcsv.h"
 #include "printmodule.h"
-#include "reportfile/calculation.h"
 #include "savefile.h"
 
 #include <QCommandLineParser>
@@ -282,7 +283,7 @@ void printLine(const QString &name, const QString &value)
     printText(stdout, name + u'\t' + oneLine(value) + u'\n');
 }
 
-void printQuantities(const QList<report::NamedQuantity> &quantities, QChar decimal)
+void printQuantities(const QList<NamedQuantity> &quantities, QChar decimal)
 {
     for (const auto &[name, value] : quantities)
         printLine(name, numberToText(value, decimal));
@@ -490,69 +491,45 @@ int checkTemplate(report::Calculator kind, const QString &file)
     }
 }
 
-// Loads the file as "Загрузить данные" does, recomputes as showing the last page does, and
-// gives the estimate's replacements when the recomputation completed.
-struct Run {
-    QList<report::NamedQuantity> quantities;
-    QStringList labels; // Label7 and Label11, or Label11
-    std::optional<QList<estimate::Replacement>> estimate;
-    QStringList lines; // of the report file, as "Сохранить файл отчета" writes them
-    journal::Record record; // what the register keeps of the estimate, but its inputs
-};
-
 // The lines the loader did not take as written, each named; the exit status stays.
-void warnOfLoadNotes(report::Calculator kind, const QStringList &file, QChar decimal)
+void warnOfLoadNotes(const QStringList &notes)
 {
-    for (const QString &note : report::loadNotes(kind, file, decimal))
+    for (const QString &note : notes)
         printText(stderr, QStringLiteral("Предупреждение (файл отчета): %1\n").arg(note));
 }
 
-bool computeGeneral(Steps &steps, const QStringList &file, const Options &options,
-                    const NumberFormat &format, Run &run)
+// The labels of the last page, by the names scripts read them under.
+QStringList lastPageLabels(const Calculation &calculation)
 {
-    report::GeneralCalculation calculation;
-    if (!steps.run([&] { calculation = report::loadGeneral(file, format.decimal); }))
-        return false;
-    warnOfLoadNotes(report::Calculator::General, file, format.decimal);
-    report::GeneralResult result;
-    const bool computed = steps.run(
-        [&] { report::computeGeneral(calculation, options.terms, format.decimal, result); });
-    run.quantities = report::namedQuantities(result);
-    run.labels = {QStringLiteral("Label7\t") + result.display.perSquareMetre,
-                  QStringLiteral("Label11\t") + result.display.total};
-    if (computed)
-        steps.run([&] {
-            run.estimate = report::generalEstimate(calculation, result, options.terms, format);
-        });
-    run.record =
-        journal::estimateRecord(report::Calculator::General, options.terms.date, calculation.first,
-                                result.cost.totalCost().store(), result.cost.VatRate);
-    run.lines = report::generalLines(calculation);
-    return true;
+    if (const auto *general = qobject_cast<const GeneralCalculation *>(&calculation))
+        return {QStringLiteral("Label7\t") + general->display().perSquareMetre,
+                QStringLiteral("Label11\t") + general->display().total};
+    return {QStringLiteral("Label11\t") +
+            static_cast<const BoilerCalculation &>(calculation).totalText()};
 }
 
-bool computeBoiler(Steps &steps, const QStringList &file, const Options &options,
-                   const NumberFormat &format, Run &run)
+// Issues the estimate of a completed recomputation: written, or also recorded; then its
+// replacements are printed.
+void issueEstimate(Steps &steps, const Options &options, const Calculation &calculation)
 {
-    report::BoilerCalculation calculation;
-    if (!steps.run([&] { calculation = report::loadBoiler(file, format.decimal); }))
-        return false;
-    warnOfLoadNotes(report::Calculator::Boiler, file, format.decimal);
-    QString total = QStringLiteral("0 руб.");
-    const bool computed = steps.run(
-        [&] { total = report::computeBoiler(calculation, options.terms, format.decimal); });
-    run.quantities = report::namedQuantities(calculation.quantities);
-    run.labels = {QStringLiteral("Label11\t") + total};
-    if (computed)
-        steps.run(
-            [&] { run.estimate = report::boilerEstimate(calculation, options.terms, format); });
-    run.lines = report::boilerLines(calculation, format.decimal);
-    run.record =
-        journal::estimateRecord(report::Calculator::Boiler, options.terms.date, calculation.first,
-                                calculation.quantities.TotalCost, calculation.quantities.VatRate);
-    return true;
+    std::optional<QList<estimate::Replacement>> replacements;
+    steps.run([&] { replacements = calculation.estimateReplacements(); });
+    if (!replacements)
+        return;
+    QString number;
+    if (options.record)
+        number = recordEstimate(steps, options, calculation.calculator(),
+                                calculation.estimateRecord(), *replacements);
+    else
+        writeEstimate(steps, options, calculation.calculator(), *replacements);
+    for (const estimate::Replacement &r : estimate::numbered(*replacements, number))
+        printLine(r.placeholder, r.value);
+    if (!number.isEmpty())
+        printLine(QStringLiteral("JournalNumber"), number);
 }
 
+// Loads the file as "Загрузить данные" does, recomputes as showing the last page does, and
+// issues the estimate when the recomputation completed.
 int run(const Options &options)
 {
     Steps steps;
@@ -561,30 +538,22 @@ int run(const Options &options)
     if (!steps.run([&] { file = report::readFile(options.file); }))
         return 1;
     const report::Calculator kind = options.kind.value_or(report::calculatorOf(file));
-    Run result;
-    const bool loaded = kind == report::Calculator::General
-                            ? computeGeneral(steps, file, options, format, result)
-                            : computeBoiler(steps, file, options, format, result);
-    if (!loaded)
+    GeneralCalculation general(format, options.terms);
+    BoilerCalculation boiler(format, options.terms);
+    Calculation &calculation =
+        kind == report::Calculator::General ? static_cast<Calculation &>(general) : boiler;
+    QStringList notes;
+    if (!steps.run([&] { notes = calculation.load(file); }))
         return 1;
-    printQuantities(result.quantities, format.decimal);
-    for (const QString &label : result.labels)
+    warnOfLoadNotes(notes);
+    const bool computed = steps.run([&] { calculation.recompute(); });
+    printQuantities(calculation.namedQuantities(), format.decimal);
+    for (const QString &label : lastPageLabels(calculation))
         printText(stdout, label + u'\n');
-    if (result.estimate) {
-        QString number;
-        if (options.record) {
-            result.record.inputs = report::encode(result.lines);
-            number = recordEstimate(steps, options, kind, result.record, *result.estimate);
-        } else {
-            writeEstimate(steps, options, kind, *result.estimate);
-        }
-        for (const estimate::Replacement &r : estimate::numbered(*result.estimate, number))
-            printLine(r.placeholder, r.value);
-        if (!number.isEmpty())
-            printLine(QStringLiteral("JournalNumber"), number);
-    }
+    if (computed)
+        issueEstimate(steps, options, calculation);
     if (!options.save.isEmpty())
-        steps.run([&] { report::writeFile(options.save, result.lines); });
+        steps.run([&] { report::writeFile(options.save, calculation.reportLines()); });
     return steps.status();
 }
 

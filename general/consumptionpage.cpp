@@ -65,7 +65,8 @@ QByteArray controlName(const char *kind, int number)
 
 } // namespace
 
-ConsumptionPage::ConsumptionPage(Session &session) : Page(session, Caption)
+ConsumptionPage::ConsumptionPage(Session &session, GeneralCalculation &calculation)
+    : Page(session, Caption), m_calculation(calculation)
 {
     consumptionGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
                                 QStringLiteral("Потребление топливно-энергетических ресурсов"));
@@ -93,8 +94,9 @@ ConsumptionPage::ConsumptionPage(Session &session) : Page(session, Caption)
         m_numericFilter->bind(consumptionEdits[n]);
         setTabOrder(previous, consumptionEdits[n]);
         previous = consumptionEdits[n];
-        connect(consumptionEdits[n], &QLineEdit::textChanged, this,
-                guarded([this, n] { consumptionChanged(n); }));
+        connect(consumptionEdits[n], &QLineEdit::textChanged, this, guarded([this, n] {
+                    m_calculation.setConsumption(n, consumptionEdits[n]->text());
+                }));
     }
     totalCaption = addLabel(consumptionGroup, "Label41", {TotalLabelX, TotalY},
                             QStringLiteral("ВСЕГО :"), TotalFont);
@@ -113,38 +115,26 @@ ConsumptionPage::ConsumptionPage(Session &session) : Page(session, Caption)
             guarded([this] { switchWindow(this, m_next); }));
     connect(backButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, m_previous); }));
+    connect(&m_calculation, &Calculation::changed, this,
+            guarded(&ConsumptionPage::showCalculation));
+    showCalculation();
 }
 
-void ConsumptionPage::consumptionChanged(int row)
+void ConsumptionPage::showCalculation()
 {
     const QChar decimal = m_session.regional.decimal;
-    fuel.ReferenceFuel[row] = general::referenceFuel(consumptionEdits[row]->text(), row, decimal);
-    referenceFuelLabels[row]->setText(numberToText(fuel.ReferenceFuel[row], decimal) + FuelUnit);
-    fuel.ReferenceFuelTotal = general::referenceFuelTotal(fuel.ReferenceFuel);
+    const general::FuelTotals &fuel = m_calculation.fuel();
+    for (int n = 0; n < general::ResourceCount; ++n) {
+        showText(consumptionEdits[n], m_calculation.consumption(n));
+        referenceFuelLabels[n]->setText(numberToText(fuel.ReferenceFuel[n], decimal) + FuelUnit);
+    }
     totalLabel->setText(numberToText(fuel.ReferenceFuelTotal, decimal) + FuelUnit);
-    recomputeBaseNorm();
-}
-
-void ConsumptionPage::recomputeBaseNorm()
-{
     normWarning->setVisible(!general::normDefined(fuel.ReferenceFuelTotal));
-    general::NormBracket bracket{normLowerRow, normUpperRow};
-    fuel.BaseNorm = general::baseNorm(fuel.ReferenceFuelTotal, bracket);
-    normLowerRow = bracket.lower;
-    normUpperRow = bracket.upper;
-}
-
-report::BoundLines ConsumptionPage::reportBindings() const
-{
-    report::BoundLines lines;
-    for (QLineEdit *consumption : consumptionEdits)
-        lines.append({report::LineKind::NumericText, consumption});
-    return lines;
 }
 
 void ConsumptionPage::FormActivate()
 {
-    recomputeBaseNorm();
+    m_calculation.recomputeBaseNorm();
     consumptionEdits[0]->setFocus();
 }
 

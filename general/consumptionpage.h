@@ -1,9 +1,8 @@
 #pragma once
 
-#include "general/generalcalc.h"
+#include "calculation/generalcalculation.h"
 
 #include "keyfilter.h"
-#include "reportbinding.h"
 #include "window.h"
 
 #include <array>
@@ -22,15 +21,9 @@ class EditableList;
 class ConsumptionPage : public Page {
     Q_OBJECT
   public:
-    explicit ConsumptionPage(Session &session);
+    ConsumptionPage(Session &session, GeneralCalculation &calculation);
 
     void FormActivate() override;
-    void recomputeBaseNorm();
-    // The consumption lines of the report files.
-    report::BoundLines reportBindings() const;
-
-    // What the cost page reads.
-    const general::FuelTotals &fuelTotals() const { return fuel; }
 
     QGroupBox *consumptionGroup;
     QLabel *yearLabel;
@@ -43,14 +36,11 @@ class ConsumptionPage : public Page {
     QPushButton *nextButton; // "Далее"
     QPushButton *backButton; // "Назад"
 
-    general::FuelTotals fuel;
-    int normLowerRow = 0;
-    int normUpperRow = 0;
-
   private:
-    void consumptionChanged(int row); // a consumption typed or set
+    void showCalculation();
 
     NumericKeyFilter *m_numericFilter; // the nine consumption fields
+    GeneralCalculation &m_calculation;
 };
 
 } // namespace dalko

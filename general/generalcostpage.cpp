@@ -1,7 +1,6 @@
 #include "generalcostpage.h"
 
 #include "controls.h"
-#include "customerpage.h"
 #include "editablelist.h"
 #include "estimate/generalestimate.h"
 #include "session.h"
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace dalko {
 
@@ -46,12 +44,12 @@ constexpr FontSpec LargeButtonFont{Face::Tahoma, 19};
 
 } // namespace
 
-GeneralCostPage::GeneralCostPage(Session &session, const CustomerPage &customer,
-                                 const general::FuelTotals &fuel,
-                                 const report::BoundLines &earlierLines)
-    : CostPage(session, {report::Calculator::General, estimate::GeneralTemplate, TitleX,
-                         SaveButtonX, LargeButtonFont, VatCaptionPlace, TermsButtonPlace}),
-      m_customer(customer), m_fuel(fuel), m_earlierLines(earlierLines)
+GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculation)
+    : CostPage(session,
+               {estimate::GeneralTemplate, TitleX, SaveButtonX, LargeButtonFont, VatCaptionPlace,
+                TermsButtonPlace},
+               calculation),
+      m_calculation(calculation)
 {
     costGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
@@ -105,87 +103,44 @@ GeneralCostPage::GeneralCostPage(Session &session, const CustomerPage &customer,
     m_areaFilter = new NumericKeyFilter(m_session.regional, this);
     m_areaFilter->bind(areaEdit);
 
-    for (EditableList *list : {branchList, locationList, meteringList, expertiseList, vatList})
-        connect(list, &EditableList::Change, this, guarded(&GeneralCostPage::FormActivate));
+    const std::array<EditableList *, 5> picks = lists();
+    for (std::size_t list = 0; list < picks.size(); ++list)
+        connect(picks[list], &EditableList::Change, this, guarded([this, list, picks] {
+                    m_calculation.select(GeneralCalculation::List(list),
+                                         picks[list]->currentIndex());
+                    FormActivate();
+                }));
     connect(areaEdit, &QLineEdit::textChanged, this,
-            guarded(&GeneralCostPage::recomputeCostPerSquareMetre));
+            guarded([this] { m_calculation.setArea(areaEdit->text()); }));
+    connect(&m_calculation, &Calculation::changed, this,
+            guarded(&GeneralCostPage::showCalculation));
     QWidget *order[] = {branchList,       locationList, areaEdit,    meteringList,
                         expertiseList,    vatList,      termsButton, printButton,
                         saveReportButton, backButton,   exitButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
-    selectFirstItems();
+    showCalculation();
 }
 
-void GeneralCostPage::selectFirstItems()
+std::array<EditableList *, 5> GeneralCostPage::lists() const
 {
-    for (EditableList *list : {branchList, locationList, meteringList, expertiseList, vatList})
-        list->setCurrentIndex(0);
-}
-
-general::CostInputs GeneralCostPage::costInputs() const
-{
-    general::CostInputs in;
-    in.financial = m_customer.financialTexts();
-    in.baseNorm = m_fuel.BaseNorm;
-    in.fuelTotal = m_fuel.ReferenceFuelTotal;
-    in.branch = branchList->currentIndex();
-    in.location = locationList->currentIndex();
-    in.metering = meteringList->currentIndex();
-    in.expertise = expertiseList->currentIndex();
-    in.vat = vatList->currentIndex();
-    in.vatRate = m_session.estimateTerms.vatRate();
-    in.area = areaEdit->text();
-    in.decimal = m_session.regional.decimal;
-    return in;
+    return {branchList, locationList, meteringList, expertiseList, vatList};
 }
 
 void GeneralCostPage::FormActivate()
 {
-    recompute([this] {
-        general::CostDisplay shown{costPerSquareMetreLabel->text(), totalLabel->text()};
-        const auto showLabels = qScopeGuard([&] {
-            costPerSquareMetreLabel->setText(shown.perSquareMetre);
-            totalLabel->setText(shown.total);
-        });
-        general::recomputeCost(costInputs(), quantities, shown);
-    });
+    recompute();
     printButton->setFocus();
 }
 
-void GeneralCostPage::recomputeCostPerSquareMetre()
+void GeneralCostPage::showCalculation()
 {
-    costPerSquareMetreLabel->setText(general::perSquareMetreText(
-        quantities.CostWithVat, areaEdit->text(), m_session.regional.decimal));
-}
-
-report::BoundLines GeneralCostPage::reportBindings()
-{
-    using enum report::LineKind;
-    report::BoundLines lines = m_earlierLines;
-    for (EditableList *list : {branchList, locationList, meteringList, expertiseList, vatList})
-        lines.append({ListIndex, list});
-    lines.append({NumericText, areaEdit});
-    return lines;
-}
-
-journal::Record GeneralCostPage::journalRecord() const
-{
-    return journal::estimateRecord(report::Calculator::General, m_session.estimateTerms.date,
-                                   m_customer.customerTexts(), quantities.totalCost().store(),
-                                   quantities.VatRate);
-}
-
-QList<estimate::Replacement> GeneralCostPage::estimateReplacements() const
-{
-    estimate::GeneralInputs in;
-    in.first = m_customer.customerTexts();
-    in.fuelTotal = m_fuel.ReferenceFuelTotal;
-    in.baseNorm = m_fuel.BaseNorm;
-    in.cost = quantities;
-    in.format = m_session.regional;
-    in.date = m_session.estimateTerms.date;
-    return estimate::generalReplacements(in);
+    const std::array<EditableList *, 5> picks = lists();
+    for (std::size_t list = 0; list < picks.size(); ++list)
+        showSelected(picks[list], m_calculation.selected(GeneralCalculation::List(list)));
+    showText(areaEdit, m_calculation.area());
+    costPerSquareMetreLabel->setText(m_calculation.display().perSquareMetre);
+    totalLabel->setText(m_calculation.display().total);
 }
 
 } // namespace dalko

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "general/generalcalc.h"
-
-#include "estimate/filler.h"
+#include "calculation/generalcalculation.h"
 
 #include "costpage.h"
 #include "keyfilter.h"
@@ -14,22 +12,16 @@ class QPushButton;
 
 namespace dalko {
 
-class CustomerPage;
 class EditableList;
 
 // The general calculator, page 3: the object characteristics and the cost of the audit.
 class GeneralCostPage : public CostPage {
     Q_OBJECT
   public:
-    // Reads the customer page and the consumption page's totals; their report lines come
-    // first in this calculator's files.
-    GeneralCostPage(Session &session, const CustomerPage &customer, const general::FuelTotals &fuel,
-                    const report::BoundLines &earlierLines);
+    GeneralCostPage(Session &session, GeneralCalculation &calculation);
 
-    // The recomputation of the cost; also the change handler of the five lists.
+    // The recomputation of the cost; also what a pick in any of the five lists runs.
     void FormActivate() override;
-    QList<estimate::Replacement> estimateReplacements() const override;
-    report::BoundLines reportBindings() override;
 
     QGroupBox *costGroup;
     QGroupBox *branchGroup;
@@ -50,20 +42,14 @@ class GeneralCostPage : public CostPage {
     EditableList *vatList;
     QLabel *totalCaption;
     QLabel *totalLabel; // the cost with VAT and expertise
-    general::CostQuantities quantities;
-
-  protected:
-    journal::Record journalRecord() const override;
 
   private:
-    void selectFirstItems();
-    void recomputeCostPerSquareMetre();
-    general::CostInputs costInputs() const;
+    // The five lists, in the order of GeneralCalculation::List.
+    std::array<EditableList *, 5> lists() const;
+    void showCalculation();
 
     NumericKeyFilter *m_areaFilter;
-    const CustomerPage &m_customer;
-    const general::FuelTotals &m_fuel;
-    const report::BoundLines m_earlierLines;
+    GeneralCalculation &m_calculation;
 };
 
 } // namespace dalko

@@ -1,9 +1,11 @@
 #include "generalcustomerpage.h"
 
+#include "calculation/generalcalculation.h"
+
 namespace dalko {
 
-GeneralCustomerPage::GeneralCustomerPage(Session &session)
-    : CustomerPage(session, report::Calculator::General)
+GeneralCustomerPage::GeneralCustomerPage(Session &session, GeneralCalculation &calculation)
+    : CustomerPage(session, calculation)
 {}
 
 } // namespace dalko

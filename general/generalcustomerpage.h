@@ -4,11 +4,13 @@
 
 namespace dalko {
 
+class GeneralCalculation;
+
 // The general calculator, page 1: the customer and the financial parameters.
 class GeneralCustomerPage : public CustomerPage {
     Q_OBJECT
   public:
-    explicit GeneralCustomerPage(Session &session);
+    GeneralCustomerPage(Session &session, GeneralCalculation &calculation);
 };
 
 } // namespace dalko

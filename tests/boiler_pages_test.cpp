@@ -34,11 +34,11 @@ TEST_F(BoilerPages, StartsLikeTheGeneralFirstPage)
         EXPECT_FALSE(edit->isEnabled());
         EXPECT_EQ(edit->text(), "не задано");
     }
-    EXPECT_EQ(t1().financialTexts().salary, "30000");
-    EXPECT_EQ(t1().financialTexts().regional, "15");
+    EXPECT_EQ(t1().salaryEdit->text(), "30000");
+    EXPECT_EQ(t1().regionalEdit->text(), "15");
     EXPECT_EQ(t2().totalLabel->text(), "0 руб.");
-    EXPECT_EQ(t2().quantities.HourlyWage, 178.57);
-    EXPECT_EQ(t2().quantities.BoilerKindCoef, 0.9);
+    EXPECT_EQ(program->boilerCalculation().quantities().HourlyWage, 178.57);
+    EXPECT_EQ(program->boilerCalculation().quantities().BoilerKindCoef, 0.9);
     EXPECT_EQ(t2().capacityList->currentText(), "менее 0,5 Гкал/час");
     EXPECT_EQ(t2().boilersList->itemText(10), "11 и более");
     EXPECT_EQ(t2().boilersLabel->text(), "Количество  работающих котлоагрегатов в котельной:");
@@ -62,29 +62,24 @@ TEST_F(BoilerPages, EveryPickRecalculatesAtOnce)
     pick(t2().boilerKindList, -1);
     pick(t2().fuelList, -2);
     pick(t2().firingModesList, 4);
-    EXPECT_EQ(t2().quantities.BoilerNorm, 505);
-    EXPECT_EQ(t2().quantities.DiagNorm, 230);
-    EXPECT_EQ(t2().quantities.ExpertiseRate, 0.07);
+    EXPECT_EQ(program->boilerCalculation().quantities().BoilerNorm, 505);
+    EXPECT_EQ(program->boilerCalculation().quantities().DiagNorm, 230);
+    EXPECT_EQ(program->boilerCalculation().quantities().ExpertiseRate, 0.07);
     EXPECT_EQ(t2().totalLabel->text(), "651634,27");
 }
 
 TEST_F(BoilerPages, FactorsChangeOnlyThroughTheirLists)
 {
     activate(&t2());
-    t2().boilersList->setCurrentIndex(5); // from code: no handler
-    t2().recalculate();
-    EXPECT_EQ(t2().quantities.BoilerNorm, 90);
-    EXPECT_EQ(t2().totalLabel->text(), BoilerTotal);
-
-    pick(t2().boilersList, 1); // the user's pick: 7 boilers
-    EXPECT_EQ(t2().quantities.BoilerNorm, 355);
+    pick(t2().boilersList, 6); // the user's pick: 7 boilers
+    EXPECT_EQ(program->boilerCalculation().quantities().BoilerNorm, 355);
     const QString total = t2().totalLabel->text();
 
     t2().boilersList->lineEdit()->selectAll();
     type(t2().boilersList->lineEdit(), QStringLiteral("двенадцать"));
     EXPECT_EQ(t2().boilersList->currentIndex(), -1);
-    EXPECT_EQ(t2().quantities.BoilerNorm, 355);
-    EXPECT_EQ(t2().quantities.DiagBoilersCoef, 3.8);
+    EXPECT_EQ(program->boilerCalculation().quantities().BoilerNorm, 355);
+    EXPECT_EQ(program->boilerCalculation().quantities().DiagBoilersCoef, 3.8);
     EXPECT_EQ(t2().totalLabel->text(), total);
 }
 
@@ -99,7 +94,8 @@ TEST_F(BoilerPages, EmptySalaryShowsTheErrorOnTheFirstVisit)
     EXPECT_EQ(takeMessages(),
               QStringList{"НП ДАЛКО - Vivazuzudud|'' is not a valid floating point value."});
     EXPECT_EQ(t2().totalLabel->text(), "0 руб.");
-    EXPECT_EQ(t2().quantities.HourlyWage, 178.57); // the failing step assigned nothing
+    EXPECT_EQ(program->boilerCalculation().quantities().HourlyWage,
+              178.57); // the failing step assigned nothing
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// dalko-calc computes without windows, through the same core functions the pages call. Every
-// report file of the test corpus, and a table of awkward ones, goes through both: the loaded
-// pages and the process must print the same quantities, labels, replacements and saved lines.
+// dalko-calc computes without windows, on the same calculation the pages show. Every report
+// file of the test corpus, and a table of awkward ones, goes through both: what the pages show
+// once the file is loaded and the last page shown, and what the process prints, must agree.
 
 #include "guifixture.h"
 #include "worked_examples.h"
@@ -9,7 +9,6 @@
 #include "consumptionpage.h"
 #include "generalcostpage.h"
 #include "report_samples.h"
-#include "reportfile/calculation.h"
 
 #include <QDir>
 #include <QLabel>
@@ -39,49 +38,38 @@ class CalcAgreement : public GuiTest {
         program->errors.run([&] {
             file = report::readFile(path);
             kind = report::calculatorOf(file);
-            program->loadReport(kind, file);
+            program->calculation(kind).load(file);
             loaded = true;
         });
         if (!loaded)
             return out;
-        auto print = [&](const QList<report::NamedQuantity> &quantities) {
-            for (const auto &[name, value] : quantities)
-                out.lines << name + u'\t' + numberToText(value, format.decimal);
-        };
+        Calculation &calculation = program->calculation(kind);
         bool computed = false;
-        CostPage *last = nullptr;
-        if (kind == report::Calculator::General) {
-            ConsumptionPage &f2 = program->consumptionPage();
-            GeneralCostPage &f3 = program->generalCostPage();
-            program->errors.run([&] { f2.FormActivate(); });
-            program->errors.run([&] {
-                f3.FormActivate();
-                computed = true;
-            });
-            print(report::namedQuantities(report::GeneralResult{f2.fuel.ReferenceFuel,
-                                                                f2.fuel.ReferenceFuelTotal,
-                                                                f2.fuel.BaseNorm,
-                                                                f3.quantities,
-                                                                {}}));
-            out.lines << "Label7\t" + f3.costPerSquareMetreLabel->text()
-                      << "Label11\t" + f3.totalLabel->text();
-            last = &f3;
-        } else {
-            BoilerCostPage &t2 = program->boilerCostPage();
-            program->errors.run([&] {
-                t2.FormActivate();
-                computed = true;
-            });
-            print(report::namedQuantities(t2.quantities));
-            out.lines << "Label11\t" + t2.totalLabel->text();
-            last = &t2;
-        }
+        program->errors.run([&] {
+            if (kind == report::Calculator::General)
+                program->consumptionPage().FormActivate();
+        });
+        CostPage &last = kind == report::Calculator::General
+                             ? static_cast<CostPage &>(program->generalCostPage())
+                             : program->boilerCostPage();
+        program->errors.run([&] {
+            last.FormActivate();
+            computed = true;
+        });
+        for (const auto &[name, value] : calculation.namedQuantities())
+            out.lines << name + u'\t' + numberToText(value, format.decimal);
+        if (kind == report::Calculator::General)
+            out.lines << "Label7\t" + program->generalCostPage().costPerSquareMetreLabel->text();
+        out.lines << "Label11\t" + (kind == report::Calculator::General
+                                        ? program->generalCostPage().totalLabel
+                                        : program->boilerCostPage().totalLabel)
+                                       ->text();
         if (computed)
             program->errors.run([&] {
-                for (const estimate::Replacement &r : last->estimateReplacements())
+                for (const estimate::Replacement &r : calculation.estimateReplacements())
                     out.lines << r.placeholder + u'\t' + r.value;
             });
-        out.lines << "saved:" << program->reportLines(kind);
+        out.lines << "saved:" << calculation.reportLines();
         return out;
     }
 

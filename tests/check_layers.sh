@@ -4,6 +4,8 @@
 # - no file of core/ includes a widget or print header, even by its module path;
 # - the core's objects are compiled without the source root, QtWidgets or QtPrintSupport;
 # - a page includes no other page: a later page is handed what it reads;
+# - no window builds the core's inputs itself, nor reads a report file's lines: the
+#   calculation in the core does, and the windows only show it and write what is typed;
 # - dalko-calc includes nothing of the window layer and needs no widget or print library: only
 #   its print module (cli/print/), loaded for --print, does.
 #
@@ -47,6 +49,10 @@ for file in general/* boiler/*; do
         [ "$included" = "$own" ] || fail "$file includes the page $included.h"
     done < <(grep -oE "#include \"($pages)\.h\"" "$file" | sed -E 's/#include "(.*)\.h"/\1/')
 done
+core_inputs='general::CostInputs|boiler::RecalcInputs|estimate::GeneralInputs|estimate::BoilerInputs|journal::estimateRecord|report::LineReader|report::loadedText|general::recomputeCost|boiler::recalculate|boiler::choose[A-Za-z]+'
+while IFS= read -r hit; do
+    fail "a window builds the core's inputs itself: $hit"
+done < <(grep -nE "$core_inputs" ui/* general/* boiler/* app/* || true)
 for file in cli/*.cpp cli/*.h; do
     [ -e "$file" ] || continue
     while read -r included; do

@@ -23,9 +23,18 @@ namespace {
 
 class EstimateTermsTest : public GuiTest {
   protected:
-    QString replacement(CostPage &page, const QString &placeholder)
+    // A value of the estimate of the calculation a page shows.
+    QString replacement(const BoilerCostPage &, const QString &placeholder)
     {
-        for (const estimate::Replacement &r : page.estimateReplacements())
+        return replacementOf(program->boilerCalculation(), placeholder);
+    }
+    QString replacement(const GeneralCostPage &, const QString &placeholder)
+    {
+        return replacementOf(program->generalCalculation(), placeholder);
+    }
+    static QString replacementOf(const Calculation &calculation, const QString &placeholder)
+    {
+        for (const estimate::Replacement &r : calculation.estimateReplacements())
             if (r.placeholder == placeholder)
                 return r.value;
         return QStringLiteral("<none>");

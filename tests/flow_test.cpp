@@ -171,7 +171,7 @@ TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
     activate(&other);
     program->boilerCustomerPage().salaryEdit->setText("60000");
     activate(&program->boilerCostPage());
-    EXPECT_EQ(program->boilerCostPage().quantities.HourlyWage, 357.14);
+    EXPECT_EQ(program->boilerCalculation().quantities().HourlyWage, 357.14);
     EXPECT_NE(program->boilerCostPage().totalLabel->text(), BoilerTotal);
 }
 
@@ -268,7 +268,7 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
         ASSERT_TRUE(QTest::qWaitFor([&] { return page->isVisible(); }, 2000));
         EXPECT_EQ(visibleWindows(), QList<QWidget *>{page});
         EXPECT_TRUE(QTest::qWaitForWindowActive(page));
-        EXPECT_EQ(program->reportLines(c.calculator), c.lines);
+        EXPECT_EQ(program->calculation(c.calculator).reportLines(), c.lines);
     }
     EXPECT_EQ(program->boilerCustomerPage().customerEdit->text(), "Котельная №1");
     EXPECT_TRUE(program->boilerCustomerPage().customerEdit->isEnabled());
@@ -298,7 +298,7 @@ TEST_F(Flow, RefusedReportFileAtStartLeavesTheChoiceAfterTheBox)
         EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.message)))
             << messages[0].toStdString();
         EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->startWindow()});
-        EXPECT_EQ(program->reportLines(report::Calculator::General), GeneralDefaults);
+        EXPECT_EQ(program->calculation(report::Calculator::General).reportLines(), GeneralDefaults);
     }
 }
 

@@ -34,7 +34,7 @@ TEST_F(GeneralPages, CustomerNotGivenLocksTheThreeFields)
         EXPECT_EQ(edit->text(), "не задано");
     }
     EXPECT_TRUE(f1().customerNotGivenCheck->isChecked());
-    EXPECT_EQ(f1().financialTexts().salary, "30000");
+    EXPECT_EQ(f1().salaryEdit->text(), "30000");
 
     activate(&f1());
     click(f1().customerNotGivenCheck);
@@ -97,10 +97,10 @@ TEST_F(GeneralPages, EveryKeystrokeRecomputesConsumption)
     f2().consumptionEdits[1]->setText(QStringLiteral("100"));
     EXPECT_EQ(f2().referenceFuelLabels[1]->text(), "14,86 т.у.т.");
     EXPECT_EQ(f2().totalLabel->text(), "359,36 т.у.т.");
-    EXPECT_EQ(f2().fuel.ReferenceFuelTotal, 359.36);
-    EXPECT_DOUBLE_EQ(f2().fuel.BaseNorm, 286.808);
-    EXPECT_EQ(f2().normLowerRow, 48);
-    EXPECT_EQ(f2().normUpperRow, 49);
+    EXPECT_EQ(program->generalCalculation().fuel().ReferenceFuelTotal, 359.36);
+    EXPECT_DOUBLE_EQ(program->generalCalculation().fuel().BaseNorm, 286.808);
+    EXPECT_EQ(program->generalCalculation().normBracket().lower, 48);
+    EXPECT_EQ(program->generalCalculation().normBracket().upper, 49);
 
     f2().consumptionEdits[1]->setText(QStringLiteral("сто"));
     EXPECT_EQ(f2().referenceFuelLabels[1]->text(), "0 т.у.т.");
@@ -114,10 +114,10 @@ TEST_F(GeneralPages, TotalOutsideTheNormTableIsNeverPriced)
 {
     activate(&f2());
     consumeHundredTonnes();
-    EXPECT_EQ(f2().fuel.BaseNorm, 200);
+    EXPECT_EQ(program->generalCalculation().fuel().BaseNorm, 200);
     f2().consumptionEdits[2]->setText(QStringLiteral("500000")); // natural gas: 577000 т.у.т.
     EXPECT_EQ(f2().totalLabel->text(), "577100 т.у.т.");
-    EXPECT_EQ(f2().fuel.BaseNorm, 0);
+    EXPECT_EQ(program->generalCalculation().fuel().BaseNorm, 0);
     EXPECT_TRUE(f2().normWarning->isVisible());
 
     click(f2().nextButton);
@@ -128,7 +128,7 @@ TEST_F(GeneralPages, TotalOutsideTheNormTableIsNeverPriced)
         seen[0].startsWith("НП ДАЛКО - Vivazuzudud|Суммарное потребление ТЭР 577100 т.у.т."))
         << seen[0].toStdString();
     EXPECT_EQ(f3().totalLabel->text(), "0 руб.");
-    EXPECT_EQ(f3().quantities.LabourCost, 0);
+    EXPECT_EQ(program->generalCalculation().cost().LabourCost, 0);
 }
 
 TEST_F(GeneralPages, WorkedExampleOnTheCostPage)
@@ -136,7 +136,7 @@ TEST_F(GeneralPages, WorkedExampleOnTheCostPage)
     consumeHundredTonnes();
     f3().areaEdit->setText(QStringLiteral("1000"));
     activate(&f3());
-    const general::CostQuantities &q = f3().quantities;
+    const general::CostQuantities &q = program->generalCalculation().cost();
     EXPECT_EQ(q.HourlyWage, 178.57);
     EXPECT_EQ(q.LabourCost, 42856.8);
     EXPECT_EQ(q.CostWithVat, 105990.55);
@@ -153,20 +153,20 @@ TEST_F(GeneralPages, UserPickRecomputesAndReturnsFocusToPrint)
     f3().vatList->setFocus();
     QTest::keyClick(f3().vatList, Qt::Key_Down); // "без НДС"
     EXPECT_EQ(f3().vatList->currentIndex(), 1);
-    EXPECT_EQ(f3().quantities.VatSum, 0);
+    EXPECT_EQ(program->generalCalculation().cost().VatSum, 0);
     EXPECT_EQ(f3().totalLabel->text(), "97008,3 руб");
     EXPECT_EQ(QApplication::focusWidget(), f3().printButton);
 
     f3().expertiseList->setFocus();
     QTest::keyClick(f3().expertiseList, Qt::Key_Down); // "без учета стоимости экспертизы"
-    EXPECT_EQ(f3().quantities.ExpertiseSum, 0);
+    EXPECT_EQ(program->generalCalculation().cost().ExpertiseSum, 0);
     EXPECT_EQ(f3().totalLabel->text(), "89822,5 руб");
 
     // Selecting from code runs nothing.
     f3().meteringList->setCurrentIndex(1);
-    EXPECT_EQ(f3().quantities.MeteringCoef, 1.0);
+    EXPECT_EQ(program->generalCalculation().cost().MeteringCoef, 1.0);
     f3().branchList->setCurrentIndex(29);
-    EXPECT_EQ(f3().quantities.IndustryCoef, 1.2);
+    EXPECT_EQ(program->generalCalculation().cost().IndustryCoef, 1.2);
 }
 
 TEST_F(GeneralPages, TypingTheAreaChangesOnlyTheCostPerMetre)
@@ -207,8 +207,8 @@ TEST_F(GeneralPages, UnconvertibleFieldShowsTheErrorAndKeepsEarlierSteps)
     activate(&f3());
     EXPECT_EQ(takeMessages(),
               QStringList{"НП ДАЛКО - Vivazuzudud|'35%' is not a valid floating point value."});
-    EXPECT_EQ(f3().quantities.OverheadSum, 14999.88); // step 7 done
-    EXPECT_EQ(f3().quantities.ProfitSum, 0);          // step 8 failed
+    EXPECT_EQ(program->generalCalculation().cost().OverheadSum, 14999.88); // step 7 done
+    EXPECT_EQ(program->generalCalculation().cost().ProfitSum, 0);          // step 8 failed
     EXPECT_EQ(f3().totalLabel->text(), "0 руб.");
     EXPECT_NE(QApplication::focusWidget(), f3().printButton);
 }

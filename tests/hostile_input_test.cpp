@@ -91,14 +91,18 @@ class Hostile : public GuiTest {
     {
         const ConsumptionPage &f2 = program->consumptionPage();
         for (int row = 0; row < general::ResourceCount; ++row) {
-            ASSERT_TRUE(std::isfinite(f2.fuel.ReferenceFuel[row])) << context;
+            ASSERT_TRUE(std::isfinite(program->generalCalculation().fuel().ReferenceFuel[row]))
+                << context;
             EXPECT_EQ(f2.referenceFuelLabels[row]->text(),
-                      numberToText(f2.fuel.ReferenceFuel[row], u',') + " т.у.т.")
+                      numberToText(program->generalCalculation().fuel().ReferenceFuel[row], u',') +
+                          " т.у.т.")
                 << context;
         }
-        EXPECT_EQ(f2.totalLabel->text(), numberToText(f2.fuel.ReferenceFuelTotal, u',') + " т.у.т.")
+        EXPECT_EQ(f2.totalLabel->text(),
+                  numberToText(program->generalCalculation().fuel().ReferenceFuelTotal, u',') +
+                      " т.у.т.")
             << context;
-        const general::CostQuantities &q = program->generalCostPage().quantities;
+        const general::CostQuantities &q = program->generalCalculation().cost();
         for (double amount :
              {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.SubtotalCost, q.RegionalSum,
               q.VatSum, q.CostWithVat, q.ExpertiseSum})
@@ -110,7 +114,7 @@ class Hostile : public GuiTest {
 
     void expectBoilerShowsItsQuantities(const std::string &context)
     {
-        const boiler::Quantities &q = program->boilerCostPage().quantities;
+        const boiler::Quantities &q = program->boilerCalculation().quantities();
         for (double amount : {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.RegionalSum,
                               q.CostNoVat, q.VatSum, q.CostWithVat, q.ExpertiseSum, q.TotalCost})
             ASSERT_TRUE(std::isfinite(amount)) << context;
@@ -163,7 +167,7 @@ TEST_F(Hostile, GeneralCalculatorFields)
             EXPECT_EQ(program->generalCostPage().totalLabel->text(), totalBefore) << context;
         expectNoInfiniteLabels(context);
     }
-    EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[2], 0);
+    EXPECT_EQ(program->generalCalculation().fuel().ReferenceFuel[2], 0);
     EXPECT_EQ(program->generalCostPage().costPerSquareMetreLabel->text(), "0 руб/кв.м");
 }
 
@@ -174,7 +178,7 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
         restart();
         program->consumptionPage().consumptionEdits[0]->setText(text);
         activate(&program->generalCostPage());
-        const double total = program->consumptionPage().fuel.ReferenceFuelTotal;
+        const double total = program->generalCalculation().fuel().ReferenceFuelTotal;
         ASSERT_TRUE(std::isfinite(total)) << context;
         EXPECT_FALSE(general::normDefined(total)) << context;
         EXPECT_TRUE(

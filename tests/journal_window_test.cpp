@@ -116,7 +116,8 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     program->estimateTerms = termsOfIssue(QDate(2018, 12, 31), 0.18);
     enterGeneral(QStringLiteral("ООО «Теплосеть Заречья»"));
     const QString total = program->generalCostPage().totalLabel->text();
-    const QByteArray inputs = report::encode(program->reportLines(report::Calculator::General));
+    const QByteArray inputs =
+        report::encode(program->calculation(report::Calculator::General).reportLines());
     issuePdf(dir.filePath("смета.pdf"));
     EXPECT_EQ(takeMessages(), QStringList());
     const QString number = QStringLiteral("%1-0001").arg(program->estimateTerms.date.year());

@@ -109,7 +109,7 @@ TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
     program->generalCostPage().areaEdit->setText("1000");
     activate(&program->generalCostPage());
     const QString printed = print(program->generalCostPage().printButton);
-    expectEveryValue(printed, program->generalCostPage().estimateReplacements());
+    expectEveryValue(printed, program->generalCalculation().estimateReplacements());
     EXPECT_TRUE(printed.contains(GeneralTotal));
 }
 
@@ -117,7 +117,7 @@ TEST_F(PrintEndToEnd, BoilerEstimateReachesThePrinter)
 {
     activate(&program->boilerCostPage());
     const QString printed = print(program->boilerCostPage().printButton);
-    expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
+    expectEveryValue(printed, program->boilerCalculation().estimateReplacements());
     EXPECT_TRUE(printed.contains(BoilerTotal));
 }
 
@@ -126,7 +126,7 @@ TEST_F(PrintEndToEnd, ThePrintCarriesTheDateAndRateChosen)
     activate(&program->boilerCostPage());
     ASSERT_TRUE(chooseEstimateTerms(program->boilerCostPage(), QDate(2026, 1, 5)));
     const QString printed = print(program->boilerCostPage().printButton);
-    expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
+    expectEveryValue(printed, program->boilerCalculation().estimateReplacements());
     for (const QString &value : QStringList{"05.01.2026", "22%", BoilerTotal2026})
         EXPECT_TRUE(printed.contains(value)) << value.toStdString();
 }
@@ -159,7 +159,7 @@ TEST_F(PrintEndToEnd, ThePreviewPrintsOnlyThroughThePrintDialog)
         preview->reject();
     });
     const QString printed = print(program->boilerCostPage().previewButton);
-    expectEveryValue(printed, program->boilerCostPage().estimateReplacements());
+    expectEveryValue(printed, program->boilerCalculation().estimateReplacements());
 }
 
 } // namespace

@@ -44,37 +44,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// Each calculator's table of bound lines follows its file layout line for line, and each line
-// is bound to the kind of target its kind needs.
-TEST(ReportBindings, FollowTheFileLayout)
-{
-    Program program;
-    program.createWindows();
-    for (const report::Calculator calculator :
-         {report::Calculator::General, report::Calculator::Boiler}) {
-        const report::BoundLines bindings = program.lastPage(calculator).reportBindings();
-        const auto layout = report::layout(calculator);
-        ASSERT_EQ(bindings.size(), qsizetype(layout.size()));
-        for (qsizetype i = 0; i < bindings.size(); ++i) {
-            const report::LineKind kind = bindings[i].kind;
-            EXPECT_EQ(kind, layout[i]) << "line " << i + 1;
-            const std::size_t expectedTarget = kind == report::LineKind::ListIndex ? 1
-                                               : kind == report::LineKind::Flag    ? 2
-                                               : kind == report::LineKind::Number  ? 3
-                                                                                   : 0;
-            EXPECT_EQ(bindings[i].target.index(), expectedTarget) << "line " << i + 1;
-            std::visit([&](auto *target) { EXPECT_NE(target, nullptr) << "line " << i + 1; },
-                       bindings[i].target);
-        }
-    }
-    EXPECT_EQ(std::get<QLineEdit *>(
-                  program.lastPage(report::Calculator::General).reportBindings()[7].target),
-              program.consumptionPage().consumptionEdits[0]);
-    EXPECT_EQ(std::get<double *>(
-                  program.lastPage(report::Calculator::Boiler).reportBindings()[19].target),
-              &program.boilerCostPage().quantities.HourlyWage);
-}
-
 class ReportPages : public GuiTest {
   protected:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -116,7 +85,7 @@ class ReportPages : public GuiTest {
                                 p.generalCostPage().vatList})
             state << QString::number(l->currentIndex());
         return state << p.consumptionPage().totalLabel->text()
-                     << QString::number(p.consumptionPage().fuel.BaseNorm);
+                     << QString::number(p.generalCalculation().fuel().BaseNorm);
     }
 
     QTemporaryDir dir;
@@ -192,8 +161,8 @@ TEST_F(ReportPages, LinesNotTakenAsWrittenAreNamed)
     writeBytes(path("странный.rvj"), windowsLines(lines));
     loadGeneral("странный.rvj");
     EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), "1 234,5");
-    EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[0], 0);
-    EXPECT_EQ(program->consumptionPage().fuel.ReferenceFuel[3], 0);
+    EXPECT_EQ(program->generalCalculation().fuel().ReferenceFuel[0], 0);
+    EXPECT_EQ(program->generalCalculation().fuel().ReferenceFuel[3], 0);
     EXPECT_EQ(program->generalCostPage().expertiseList->currentIndex(), -1);
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle +
@@ -264,18 +233,22 @@ TEST_F(ReportPages, BoilerFileSetsFactorsAndTheCheckBox)
     EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "ООО «Котельная»");
     EXPECT_EQ(p.boilerCostPage().boilersList->currentText(), "11 и более");
     EXPECT_EQ(p.boilerCostPage().fuelList->currentIndex(), 0); // the fuel of the loaded factor
-    EXPECT_EQ(p.boilerCostPage().quantities.FuelCoef, 1);
+    EXPECT_EQ(p.boilerCalculation().quantities().FuelCoef, 1);
     EXPECT_EQ(p.boilerCostPage().totalLabel->text(), "0 руб."); // nothing computes on loading
     activate(&p.boilerCostPage());
-    EXPECT_EQ(p.boilerCostPage().quantities.BoilerNorm, 505);
+    EXPECT_EQ(p.boilerCalculation().quantities().BoilerNorm, 505);
     // (505 × 0,5 × 0,9 × 1 + 85 × 1) × 178,57 with the file's factors, not the lists'.
-    EXPECT_EQ(p.boilerCostPage().quantities.LabourCost, 55758.48);
+    EXPECT_EQ(p.boilerCalculation().quantities().LabourCost, 55758.48);
 
+    // The flag locks the fields; the texts stay as loaded, whatever the box showed before, so
+    // that the file saves back as it was.
     lines[7] = "true";
     writeBytes(path("к.rvj"), windowsLines(lines));
     loadBoiler("к.rvj");
     EXPECT_TRUE(p.boilerCustomerPage().customerNotGivenCheck->isChecked());
-    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "не задано");
+    EXPECT_FALSE(p.boilerCustomerPage().customerEdit->isEnabled());
+    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "ООО «Котельная»");
+    EXPECT_EQ(p.boilerCalculation().reportLines(), lines);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
@@ -383,7 +356,7 @@ TEST_F(ReportPages, BoilerListsFollowTheLoadedFactors)
 {
     watcher->answer = QMessageBox::Yes; // each round saves over the last one
     auto modesInEstimate = [&] {
-        for (const estimate::Replacement &r : program->boilerCostPage().estimateReplacements())
+        for (const estimate::Replacement &r : program->boilerCalculation().estimateReplacements())
             if (r.placeholder == "#креж&")
                 return r.value;
         return QStringLiteral("<none>");
@@ -423,7 +396,7 @@ TEST_F(ReportPages, BoilerListsFollowTheLoadedFactors)
     loadBoiler("правка.rvj");
     activate(&program->boilerCostPage());
     EXPECT_EQ(program->boilerCostPage().firingModesList->currentIndex(), -1);
-    EXPECT_EQ(program->boilerCostPage().quantities.DiagNorm, 100);
+    EXPECT_EQ(program->boilerCalculation().quantities().DiagNorm, 100);
     EXPECT_EQ(program->boilerCostPage().fuelList->currentIndex(), boiler::DefaultFuel);
     EXPECT_EQ(takeMessages(), QStringList());
 }

@@ -86,4 +86,16 @@ EditableList *addList(QWidget *parent, const char *name, Place place, const QStr
     return placed(new EditableList(items, selected, parent), name, place);
 }
 
+void showText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void showSelected(EditableList *list, int item)
+{
+    if (list->currentIndex() != item)
+        list->setCurrentIndex(item);
+}
+
 } // namespace dalko

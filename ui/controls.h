@@ -46,4 +46,9 @@ QCheckBox *addCheckBox(QWidget *parent, const char *name, Place place, const QSt
 EditableList *addList(QWidget *parent, const char *name, Place place, const QStringList &items,
                       int selected);
 
+// A box or list showing its calculation's value. Each is set only where it differs, so that
+// a change the user is typing keeps its cursor and a text typed over a list stays.
+void showText(QLineEdit *edit, const QString &text);
+void showSelected(EditableList *list, int item);
+
 } // namespace dalko

@@ -1,12 +1,16 @@
 #include "costpage.h"
 
+#include "calculation/calculation.h"
+
 #include "estimatetermsdialog.h"
+#include "reportfiledialogs.h"
 #include "session.h"
 
 #include "estimate/estimatenumber.h"
 #include "estimate/templatefiles.h"
 #include "estimatepreview.h"
 #include "estimateprint.h"
+#include "journal/journal.h"
 
 #include <QFileDialog>
 #include <QIcon>
@@ -28,11 +32,11 @@ constexpr Place PreviewButton{697, 625, 152, 25};
 constexpr Place JournalButton{697, 603, 152, 20};
 } // namespace
 
-CostPage::CostPage(Session &session, const Kind &kind)
+CostPage::CostPage(Session &session, const Kind &kind, Calculation &calculation)
     : Page(session,
            QStringLiteral("Определение стоимости работ в области энергетического обследования"),
            kind.titleX),
-      m_kind(kind)
+      m_kind(kind), m_calculation(calculation)
 {
     setWindowIcon(QIcon(Session::installDir() + QStringLiteral("/estimate.png")));
     saveReportButton = addLargeButton(
@@ -80,17 +84,11 @@ void CostPage::nameCostOptions(QWidget *expertise, QWidget *vat)
     vat->setAccessibleName(QStringLiteral("НДС"));
 }
 
-void CostPage::recompute(const std::function<void()> &steps)
+void CostPage::recompute()
 {
     m_session.estimateTerms.followToday();
     showVatRate();
-    try {
-        steps();
-        m_failure.reset();
-    } catch (const Error &error) {
-        m_failure = error.message();
-        throw;
-    }
+    m_calculation.recompute();
 }
 
 void CostPage::formToday()
@@ -101,9 +99,9 @@ void CostPage::formToday()
 
 void CostPage::requireCompleteCalculation() const
 {
-    if (m_failure)
+    if (const std::optional<QString> &failure = m_calculation.incomplete())
         throw Error(QStringLiteral("Расчет стоимости не завершен, смета не сформирована. %1")
-                        .arg(errorBoxText(*m_failure)));
+                        .arg(errorBoxText(*failure)));
 }
 
 QString CostPage::templatePath() const
@@ -112,22 +110,10 @@ QString CostPage::templatePath() const
                                   estimate::templateFolders(Session::installDir()));
 }
 
-QStringList CostPage::reportLines()
-{
-    return report::collect(reportBindings(), m_session.regional.decimal);
-}
-
-journal::Record CostPage::estimateRecord()
-{
-    journal::Record record = journalRecord();
-    record.inputs = report::encode(reportLines());
-    return record;
-}
-
 void CostPage::issue(const std::function<QString(const QString &number)> &output)
 {
     const journal::Issued issued =
-        journal::issueRecorded(journal::defaultLocation(), estimateRecord(), output);
+        journal::issueRecorded(journal::defaultLocation(), m_calculation.estimateRecord(), output);
     if (!issued.notices.isEmpty())
         throw Error(issued.notices.join(u'\n'));
 }
@@ -155,7 +141,7 @@ void CostPage::printOnDefaultPrinter()
 {
     formToday();
     requireCompleteCalculation();
-    const QList<estimate::Replacement> replacements = estimateReplacements();
+    const QList<estimate::Replacement> replacements = m_calculation.estimateReplacements();
     const QString path = templatePath();
     estimate::Printed printed;
     issue([&](const QString &number) {
@@ -169,7 +155,7 @@ void CostPage::showPreview()
 {
     formToday();
     requireCompleteCalculation();
-    const QList<estimate::Replacement> replacements = estimateReplacements();
+    const QList<estimate::Replacement> replacements = m_calculation.estimateReplacements();
     estimate::DocumentFiller filler;
     const QStringList missing = fillEstimate(filler, replacements, QString());
     estimate::EstimatePreview preview(filler, m_session.errors, this);
@@ -194,6 +180,9 @@ void CostPage::editEstimateTerms()
     FormActivate();
 }
 
-void CostPage::saveReportFile() { report::save(saveDialog, reportLines(), m_kind.calculator); }
+void CostPage::saveReportFile()
+{
+    report::save(saveDialog, m_calculation.reportLines(), m_calculation.calculator());
+}
 
 } // namespace dalko

@@ -7,13 +7,8 @@
 #include "window.h"
 
 #include "estimate/filler.h"
-#include "reportbinding.h"
-
-#include "journal/journal.h"
 
 #include <functional>
-#include <memory>
-#include <optional>
 
 class QFileDialog;
 class QLabel;
@@ -21,11 +16,12 @@ class QPushButton;
 
 namespace dalko {
 
+class Calculation;
+
 class CostPage : public Page {
     Q_OBJECT
   public:
     struct Kind {
-        report::Calculator calculator;
         QString templateName;
         int titleX;
         int saveButtonX;
@@ -33,22 +29,12 @@ class CostPage : public Page {
         Place vatCaption;  // beside the VAT list, in the cost group
         Place termsButton; // "Параметры сметы…", in the cost group
     };
-    CostPage(Session &session, const Kind &kind);
+    // Shows the calculation's cost, and issues its estimate.
+    CostPage(Session &session, const Kind &kind, Calculation &calculation);
 
     void printOnDefaultPrinter(); // "Печать сметы"
     void showPreview();           // "Просмотр сметы…"
     void editEstimateTerms();     // "Параметры сметы…"
-    // The estimate's replacements from the current quantities and texts.
-    virtual QList<estimate::Replacement> estimateReplacements() const = 0;
-    // Every line of this calculator's report files, from the first page to this one.
-    virtual report::BoundLines reportBindings() = 0;
-    // The lines "Сохранить файл отчета" writes for the calculation on the pages.
-    QStringList reportLines();
-    // Runs once a report file has been assigned to the pages.
-    virtual void reportLoaded() {}
-    // What the register of estimates keeps of the estimate: its date, the texts and amounts
-    // as printed, and the inputs as "Сохранить файл отчета" writes them.
-    journal::Record estimateRecord();
 
     QPushButton *printButton;      // "Печать сметы"
     QPushButton *saveReportButton; // "Сохранить файл отчета"
@@ -61,16 +47,15 @@ class CostPage : public Page {
     QFileDialog *saveDialog;
 
   protected:
-    // The record's date, texts and amounts.
-    virtual journal::Record journalRecord() const = 0;
     // The rate's caption and the terms' button go in the page's cost group.
     void addEstimateTerms(QWidget *costGroup);
     // The lists of expertise and VAT beside the cost share one caption; each gets its own
     // accessible name.
     static void nameCostOptions(QWidget *expertise, QWidget *vat);
-    // Runs the recomputation of the cost and remembers whether it completed: an estimate is
-    // formed only from the amounts of a completed one, never from a mix of old and new.
-    void recompute(const std::function<void()> &steps);
+    // The recomputation of the cost, on the day's terms. The calculation remembers whether it
+    // completed: an estimate is formed only from the amounts of a completed one, never from a
+    // mix of old and new.
+    void recompute();
 
   private:
     void saveReportFile();
@@ -94,7 +79,7 @@ class CostPage : public Page {
     QString templatePath() const;
 
     Kind m_kind;
-    std::optional<QString> m_failure = QStringLiteral("Расчет стоимости еще не выполнен");
+    Calculation &m_calculation;
 };
 
 } // namespace dalko

@@ -1,7 +1,10 @@
 #include "customerpage.h"
 
+#include "calculation/calculation.h"
+
 #include "controls.h"
 #include "dialogfolder.h"
+#include "reportfiledialogs.h"
 #include "session.h"
 
 #include <QCheckBox>
@@ -37,15 +40,13 @@ struct FinancialRow {
     const char *edit;
     const char *label;
     int y;
-    const char16_t *defaultText;
     const char16_t *caption;
 };
 constexpr FinancialRow FinancialRows[] = {
-    {"Edit2", "Label4", 34, DefaultSalary,
-     u"Средний уровень зароботной платы организации руб/мес."},
-    {"Edit3", "Label5", 67, DefaultOverheads, u"Уровень накладных расходов организации, %"},
-    {"Edit4", "Label6", 100, DefaultProfit, u"Сметная прибыль, %"},
-    {"Edit7", "Label7", 133, DefaultRegional, u"Районный коэффициент,%"},
+    {"Edit2", "Label4", 34, u"Средний уровень зароботной платы организации руб/мес."},
+    {"Edit3", "Label5", 67, u"Уровень накладных расходов организации, %"},
+    {"Edit4", "Label6", 100, u"Сметная прибыль, %"},
+    {"Edit7", "Label7", 133, u"Районный коэффициент,%"},
 };
 constexpr int FinancialEditX = 307;
 constexpr int FinancialLabelX = 445;
@@ -53,8 +54,8 @@ constexpr QSize FinancialEditSize{121, 27};
 
 } // namespace
 
-CustomerPage::CustomerPage(Session &session, report::Calculator calculator)
-    : Page(session, Caption), m_calculator(calculator)
+CustomerPage::CustomerPage(Session &session, Calculation &calculation)
+    : Page(session, Caption), m_calculation(calculation)
 {
     customerGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
                              QStringLiteral("Информация о заказчике энергетического обследования"));
@@ -88,7 +89,7 @@ CustomerPage::CustomerPage(Session &session, report::Calculator calculator)
         *edits[i] =
             addEdit(financialGroup, row.edit,
                     {FinancialEditX, row.y, FinancialEditSize.width(), FinancialEditSize.height()},
-                    QString::fromUtf16(row.defaultText));
+                    QString());
         *labels[i] = addLabel(financialGroup, row.label, {FinancialLabelX, row.y + 3},
                               QString::fromUtf16(row.caption));
         (*labels[i])->setBuddy(*edits[i]);
@@ -116,44 +117,35 @@ CustomerPage::CustomerPage(Session &session, report::Calculator calculator)
     setTabOrder(regionalEdit, loadButton);
     setTabOrder(loadButton, nextButton);
 
-    connect(customerNotGivenCheck, &QCheckBox::toggled, this,
-            guarded(&CustomerPage::applyCustomerNotGiven));
+    const std::array<QLineEdit *, 7> fields = fieldEdits();
+    for (int field = 0; field < CustomerFieldCount; ++field)
+        connect(fields[field], &QLineEdit::textChanged, this, guarded([this, field, fields] {
+                    m_calculation.setCustomerText(CustomerField(field), fields[field]->text());
+                }));
+    connect(customerNotGivenCheck, &QCheckBox::toggled, this, guarded([this] {
+                m_calculation.setCustomerNotGiven(customerNotGivenCheck->isChecked());
+            }));
+    connect(&m_calculation, &Calculation::changed, this, guarded(&CustomerPage::showCalculation));
     connect(nextButton, &QPushButton::clicked, this, guarded(&CustomerPage::showNextPage));
     connect(loadButton, &QPushButton::clicked, this, guarded(&CustomerPage::loadReportFile));
-    startWithCustomerNotGiven();
+    showCalculation();
 }
 
-void CustomerPage::startWithCustomerNotGiven() { customerNotGivenCheck->setChecked(true); }
-
-void CustomerPage::applyCustomerNotGiven()
+std::array<QLineEdit *, 7> CustomerPage::fieldEdits() const
 {
-    QLineEdit *customer[] = {customerEdit, placeEdit, objectsEdit};
-    const bool notGiven = customerNotGivenCheck->isChecked();
-    for (QLineEdit *edit : customer)
+    return {customerEdit,  placeEdit,  objectsEdit, salaryEdit,
+            overheadsEdit, profitEdit, regionalEdit};
+}
+
+void CustomerPage::showCalculation()
+{
+    const std::array<QLineEdit *, 7> edits = fieldEdits();
+    for (int field = 0; field < CustomerFieldCount; ++field)
+        showText(edits[field], m_calculation.customerText(CustomerField(field)));
+    const bool notGiven = m_calculation.customerNotGiven();
+    customerNotGivenCheck->setChecked(notGiven);
+    for (QLineEdit *edit : {customerEdit, placeEdit, objectsEdit})
         edit->setEnabled(!notGiven);
-    if (notGiven) {
-        for (QLineEdit *edit : customer)
-            edit->setText(QString::fromUtf16(NotGiven));
-    }
-}
-
-FinancialTexts CustomerPage::financialTexts() const
-{
-    return {salaryEdit->text(), overheadsEdit->text(), profitEdit->text(), regionalEdit->text()};
-}
-
-CustomerTexts CustomerPage::customerTexts() const
-{
-    return {customerEdit->text(), placeEdit->text(), objectsEdit->text(), financialTexts()};
-}
-
-report::BoundLines CustomerPage::reportBindings() const
-{
-    using enum report::LineKind;
-    return {{Text, customerEdit},         {Text, placeEdit},
-            {Text, objectsEdit},          {NumericText, salaryEdit},
-            {NumericText, overheadsEdit}, {NumericText, profitEdit},
-            {NumericText, regionalEdit}};
 }
 
 void CustomerPage::showNextPage() { switchWindow(this, m_next); }
@@ -163,8 +155,7 @@ void CustomerPage::loadReportFile()
     if (openDialog->exec() != QDialog::Accepted || openDialog->selectedFiles().isEmpty())
         return;
     report::showLoadNotes(
-        this,
-        m_session.loadReport(m_calculator, report::readFile(openDialog->selectedFiles().front())));
+        this, m_calculation.load(report::readFile(openDialog->selectedFiles().front())));
 }
 
 } // namespace dalko

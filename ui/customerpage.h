@@ -7,7 +7,9 @@
 #include "keyfilter.h"
 #include "window.h"
 
-#include "reportbinding.h"
+#include <array>
+
+#include "reportfile/reportformat.h"
 
 class QCheckBox;
 class QFileDialog;
@@ -18,16 +20,13 @@ class QPushButton;
 
 namespace dalko {
 
+class Calculation;
+
 class CustomerPage : public Page {
     Q_OBJECT
   public:
-    // Loads report files of this calculator.
-    CustomerPage(Session &session, report::Calculator calculator);
-
-    FinancialTexts financialTexts() const;
-    CustomerTexts customerTexts() const;
-    // The first lines of this calculator's report files.
-    virtual report::BoundLines reportBindings() const;
+    // Shows the calculation's first page and loads report files into it.
+    CustomerPage(Session &session, Calculation &calculation);
 
     QGroupBox *customerGroup;
     QLabel *customerLabel;
@@ -53,11 +52,12 @@ class CustomerPage : public Page {
   private:
     void showNextPage();
     void loadReportFile();
-    void startWithCustomerNotGiven();
-    void applyCustomerNotGiven();
+    void showCalculation();
+    // The edit box of each text, in the order of CustomerField.
+    std::array<QLineEdit *, 7> fieldEdits() const;
 
     NumericKeyFilter *m_numericFilter; // the four financial fields
-    report::Calculator m_calculator;
+    Calculation &m_calculation;
 };
 
 } // namespace dalko

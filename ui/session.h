@@ -2,14 +2,12 @@
 
 // What every window of one run of the program shares: the regional settings, the error
 // reporting, the estimate's terms, the return from modal dialogs, and the two things only the
-// program can do for a page (load a report file into all pages of a calculator, end the run).
+// program can do for a page (open the register, end the run).
 // The windows know this, never the program that builds them.
 
 #include "errorbox.h"
 #include "numbers.h"
 #include "vatlaw.h"
-
-#include "reportfile/reportformat.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -48,9 +46,6 @@ struct Session {
     EstimateTerms estimateTerms;
 
     void refreshRegional();
-    // Assigns the lines of a report file to the pages, as "Загрузить данные" does; the notes
-    // on lines not taken as written.
-    virtual QStringList loadReport(report::Calculator calculator, const QStringList &lines) = 0;
     // "Журнал смет", over the window that asks for it.
     virtual void openJournal(QWidget *parent) = 0;
     // Closing the main window ends the program.

@@ -1,53 +1,16 @@
-#include "reportbinding.h"
-
-#include "reportfile/calculation.h"
+#include "reportfiledialogs.h"
 
 #include "dialogfolder.h"
-#include "editablelist.h"
 #include "errorbox.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace dalko::report {
 
 namespace {
-
-template <class... Visitors>
-struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
-
-void assignLine(const LineTarget &target, const QString &text, QChar decimal)
-{
-    std::visit(Overloaded{
-                   // Runs the box's change handler where the text differs.
-                   [&](QLineEdit *edit) { edit->setText(text); },
-                   // Runs nothing; an index outside the list leaves no item.
-                   [&](EditableList *list) { list->setCurrentIndex(textToInteger(text)); },
-                   // Runs CheckBox1Click where the state changes.
-                   [&](QCheckBox *flag) { flag->setChecked(text != u"false"); },
-                   [&](double *number) { *number = textToNumber(text, decimal).store(); },
-               },
-               target);
-}
-
-QString lineText(const LineTarget &target, QChar decimal)
-{
-    return std::visit(Overloaded{
-                          [](QLineEdit *edit) { return edit->text(); },
-                          [](EditableList *list) { return integerToText(list->currentIndex()); },
-                          [](QCheckBox *flag) {
-                              return QString::fromLatin1(flag->isChecked() ? "true" : "false");
-                          },
-                          [&](double *number) { return numberToText(*number, decimal); },
-                      },
-                      target);
-}
 
 // Asks for the name to write: ".rvj" appended where missing, and the question about
 // replacing asked for the name that will actually be written.
@@ -69,27 +32,6 @@ QString chooseSaveName(QFileDialog *dialog)
 }
 
 } // namespace
-
-QStringList collect(const BoundLines &bindings, QChar decimal)
-{
-    QStringList lines;
-    for (const BoundLine &binding : bindings)
-        lines << lineText(binding.target, decimal);
-    return lines;
-}
-
-QStringList assign(const BoundLines &bindings, Calculator calculator, const QStringList &lines,
-                   QChar decimal, ErrorReporter &errors)
-{
-    validate(calculator, lines, decimal);
-    for (int number = 1; number <= bindings.size(); ++number) {
-        const BoundLine &binding = bindings[number - 1];
-        // A number written under the other decimal separator loads with the current one.
-        assignLine(binding.target, loadedText(binding.kind, line(lines, number), decimal), decimal);
-        errors.rethrowPending();
-    }
-    return loadNotes(calculator, lines, decimal);
-}
 
 void showLoadNotes(QWidget *parent, const QStringList &notes)
 {
