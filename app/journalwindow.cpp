@@ -51,27 +51,27 @@ JournalWindow::JournalWindow(Program &program, QWidget *parent)
     setWindowTitle(QStringLiteral("Журнал смет"));
     setModal(true);
 
-    Search = new QLineEdit(this);
-    Search->setObjectName(QStringLiteral("Search"));
-    Search->setPlaceholderText(QStringLiteral("Заказчик, объекты или номер"));
-    Search->setClearButtonEnabled(true);
+    searchEdit = new QLineEdit(this);
+    searchEdit->setObjectName(QStringLiteral("Search"));
+    searchEdit->setPlaceholderText(QStringLiteral("Заказчик, объекты или номер"));
+    searchEdit->setClearButtonEnabled(true);
     auto *searchLabel = new QLabel(QStringLiteral("Найти:"), this);
-    searchLabel->setBuddy(Search);
-    FromDate = addDateEdit(this, "FromDate", QStringLiteral("Дата сметы с"));
-    ToDate = addDateEdit(this, "ToDate", QStringLiteral("Дата сметы по"));
+    searchLabel->setBuddy(searchEdit);
+    fromDateEdit = addDateEdit(this, "FromDate", QStringLiteral("Дата сметы с"));
+    toDateEdit = addDateEdit(this, "ToDate", QStringLiteral("Дата сметы по"));
 
-    Table = new QTableView(this);
-    Table->setObjectName(QStringLiteral("Table"));
-    Table->setModel(m_model.get());
-    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->verticalHeader()->hide();
+    recordsView = new QTableView(this);
+    recordsView->setObjectName(QStringLiteral("Table"));
+    recordsView->setModel(m_model.get());
+    recordsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    recordsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    recordsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recordsView->verticalHeader()->hide();
     // One line a record, so that a screen shows many.
-    Table->setWordWrap(false);
-    Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
-    Table->setColumnHidden(journal::Id, true);
-    Table->horizontalHeader()->setStretchLastSection(true);
+    recordsView->setWordWrap(false);
+    recordsView->verticalHeader()->setDefaultSectionSize(recordsView->fontMetrics().height() + 6);
+    recordsView->setColumnHidden(journal::Id, true);
+    recordsView->horizontalHeader()->setStretchLastSection(true);
     for (auto [column, width] : {std::pair{journal::Number, 90},
                                  {journal::Date, 90},
                                  {journal::Calculator, 90},
@@ -79,47 +79,47 @@ JournalWindow::JournalWindow(Program &program, QWidget *parent)
                                  {journal::Objects, 160},
                                  {journal::Total, 100},
                                  {journal::Status, 110}})
-        Table->setColumnWidth(column, width);
+        recordsView->setColumnWidth(column, width);
 
-    OpenButton = new QPushButton(QStringLiteral("Открыть расчет"), this);
-    SaveButton = new QPushButton(QStringLiteral("Сохранить файл отчета"), this);
-    ExportButton = new QPushButton(QStringLiteral("Экспорт…"), this);
-    VoidButton = new QPushButton(QStringLiteral("Аннулировать номер"), this);
-    ConfirmButton = new QPushButton(QStringLiteral("Подтвердить выдачу"), this);
+    openButton = new QPushButton(QStringLiteral("Открыть расчет"), this);
+    saveButton = new QPushButton(QStringLiteral("Сохранить файл отчета"), this);
+    exportButton = new QPushButton(QStringLiteral("Экспорт…"), this);
+    voidButton = new QPushButton(QStringLiteral("Аннулировать номер"), this);
+    confirmButton = new QPushButton(QStringLiteral("Подтвердить выдачу"), this);
     auto *closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-    SaveDialog = report::makeSaveDialog(this);
+    saveDialog = report::makeSaveDialog(this);
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(searchLabel);
-    filters->addWidget(Search, 1);
+    filters->addWidget(searchEdit, 1);
     filters->addWidget(new QLabel(QStringLiteral("Дата с"), this));
-    filters->addWidget(FromDate);
+    filters->addWidget(fromDateEdit);
     filters->addWidget(new QLabel(QStringLiteral("по"), this));
-    filters->addWidget(ToDate);
+    filters->addWidget(toDateEdit);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {OpenButton, SaveButton, ExportButton, VoidButton, ConfirmButton})
+    for (QPushButton *button : {openButton, saveButton, exportButton, voidButton, confirmButton})
         buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(Table, 1);
+    layout->addWidget(recordsView, 1);
     layout->addLayout(buttons);
     resize(1000, 560);
 
     auto guarded = [this](void (JournalWindow::*handler)()) {
         return [this, handler] { m_program.errors.run([this, handler] { (this->*handler)(); }); };
     };
-    connect(Search, &QLineEdit::textChanged, this, guarded(&JournalWindow::refresh));
-    connect(FromDate, &QDateEdit::dateChanged, this, guarded(&JournalWindow::refresh));
-    connect(ToDate, &QDateEdit::dateChanged, this, guarded(&JournalWindow::refresh));
-    connect(OpenButton, &QPushButton::clicked, this, guarded(&JournalWindow::openRecord));
-    connect(Table, &QTableView::doubleClicked, this, guarded(&JournalWindow::openRecord));
-    connect(SaveButton, &QPushButton::clicked, this, guarded(&JournalWindow::saveRecord));
-    connect(ExportButton, &QPushButton::clicked, this, guarded(&JournalWindow::exportList));
-    connect(VoidButton, &QPushButton::clicked, this,
+    connect(searchEdit, &QLineEdit::textChanged, this, guarded(&JournalWindow::refresh));
+    connect(fromDateEdit, &QDateEdit::dateChanged, this, guarded(&JournalWindow::refresh));
+    connect(toDateEdit, &QDateEdit::dateChanged, this, guarded(&JournalWindow::refresh));
+    connect(openButton, &QPushButton::clicked, this, guarded(&JournalWindow::openRecord));
+    connect(recordsView, &QTableView::doubleClicked, this, guarded(&JournalWindow::openRecord));
+    connect(saveButton, &QPushButton::clicked, this, guarded(&JournalWindow::saveRecord));
+    connect(exportButton, &QPushButton::clicked, this, guarded(&JournalWindow::exportList));
+    connect(voidButton, &QPushButton::clicked, this,
             [this] { m_program.errors.run([this] { settleRecord(journal::State::Void); }); });
-    connect(ConfirmButton, &QPushButton::clicked, this,
+    connect(confirmButton, &QPushButton::clicked, this,
             [this] { m_program.errors.run([this] { settleRecord(journal::State::Issued); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     refresh();
@@ -132,19 +132,19 @@ journal::Filter JournalWindow::filter() const
     auto bound = [](const QDateEdit *edit) {
         return edit->date() == NoBound ? QDate() : edit->date();
     };
-    return {Search->text().trimmed(), bound(FromDate), bound(ToDate)};
+    return {searchEdit->text().trimmed(), bound(fromDateEdit), bound(toDateEdit)};
 }
 
 void JournalWindow::refresh()
 {
     m_model->show(*m_journal, filter());
     if (m_model->rowCount() > 0)
-        Table->selectRow(0);
+        recordsView->selectRow(0);
 }
 
 int JournalWindow::currentRow() const
 {
-    const QModelIndex index = Table->currentIndex();
+    const QModelIndex index = recordsView->currentIndex();
     if (!index.isValid())
         throw Error(QStringLiteral("Выберите смету в журнале"));
     return index.row();
@@ -174,7 +174,7 @@ void JournalWindow::openRecord()
 void JournalWindow::saveRecord()
 {
     const int row = currentRow();
-    report::save(SaveDialog, report::decode(m_journal->inputs(m_model->id(row))),
+    report::save(saveDialog, report::decode(m_journal->inputs(m_model->id(row))),
                  m_model->calculator(row));
 }
 

@@ -34,17 +34,17 @@ class JournalWindow : public QDialog {
     std::optional<report::Calculator> opened() const { return m_opened; }
     journal::Filter filter() const;
 
-    QLineEdit *Search;
-    QDateEdit *FromDate; // its earliest date stands for no bound
-    QDateEdit *ToDate;
-    QTableView *Table;
-    QPushButton *OpenButton;   // "Открыть расчет"
-    QPushButton *SaveButton;   // "Сохранить файл отчета"
-    QPushButton *ExportButton; // "Экспорт…"
+    QLineEdit *searchEdit;
+    QDateEdit *fromDateEdit; // its earliest date stands for no bound
+    QDateEdit *toDateEdit;
+    QTableView *recordsView;
+    QPushButton *openButton;   // "Открыть расчет"
+    QPushButton *saveButton;   // "Сохранить файл отчета"
+    QPushButton *exportButton; // "Экспорт…"
     // An unconfirmed number settled by the estimator who knows what became of its estimate.
-    QPushButton *VoidButton;    // "Аннулировать номер"
-    QPushButton *ConfirmButton; // "Подтвердить выдачу"
-    QFileDialog *SaveDialog;
+    QPushButton *voidButton;    // "Аннулировать номер"
+    QPushButton *confirmButton; // "Подтвердить выдачу"
+    QFileDialog *saveDialog;
 
   private:
     void refresh();

@@ -114,8 +114,8 @@ void prepareGeneral()
     loadGeneral(GeneralFileB); // so that every handler runs while A is assigned
     loadGeneral(GeneralFileA);
     program->errors.run([] {
-        program->consumptionPage().FormActivate();
-        program->generalCostPage().FormActivate();
+        program->consumptionPage().onActivated();
+        program->generalCostPage().onActivated();
     });
 }
 
@@ -207,7 +207,7 @@ void BM_CostRecompute_GeneralCostPage(benchmark::State &state)
     prepareGeneral();
     GeneralCostPage &page = program->generalCostPage();
     for (auto _ : state)
-        program->errors.run([&] { page.FormActivate(); });
+        program->errors.run([&] { page.onActivated(); });
     passes(state,
            program->generalCalculation().cost().CostWithVat > 0 &&
                page.totalLabel->text() != u"0 руб.",
@@ -218,9 +218,9 @@ BENCHMARK(BM_CostRecompute_GeneralCostPage)->Unit(benchmark::kMicrosecond);
 void BM_Recalculate_BoilerCostPage(benchmark::State &state)
 {
     BoilerCostPage &page = program->boilerCostPage();
-    program->errors.run([&] { page.FormActivate(); });
+    program->errors.run([&] { page.onActivated(); });
     for (auto _ : state)
-        program->errors.run([&] { page.FormActivate(); });
+        program->errors.run([&] { page.onActivated(); });
     passes(state,
            program->boilerCalculation().quantities().TotalCost > 0 &&
                page.totalLabel->text() != u"0 руб.",
@@ -417,7 +417,7 @@ void BM_JournalWindowOpen(benchmark::State &state)
             JournalWindow window(*program, nullptr);
             window.show();
             QCoreApplication::processEvents();
-            newest = window.Table->model()->index(0, journal::Number).data().toString();
+            newest = window.recordsView->model()->index(0, journal::Number).data().toString();
         });
     }
     passes(state, newest == QStringLiteral("2026-%1").arg(LargeJournal),
@@ -439,8 +439,8 @@ void BM_JournalFilter(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         // A customer found once, near the oldest end: the whole journal is searched.
-        window->Search->setText(QStringLiteral("заказчик %1»").arg(++n % 50 + 1));
-        rare = window->Table->model()->rowCount();
+        window->searchEdit->setText(QStringLiteral("заказчик %1»").arg(++n % 50 + 1));
+        rare = window->recordsView->model()->rowCount();
     }
     passes(state, rare == 1, "the filter did not find exactly the one customer");
 }

@@ -49,7 +49,7 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
                calculation),
       m_calculation(calculation)
 {
-    costGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
+    costGroup = addGroup(panel, "GroupBox1", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
     costGroup->setFont(makeFont(GroupFont));
     boilersLabel =
@@ -109,7 +109,7 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
 
     const std::array<EditableList *, 7> picks = lists();
     for (std::size_t list = 0; list < picks.size(); ++list)
-        connect(picks[list], &EditableList::Change, this, guarded([this, list, picks] {
+        connect(picks[list], &EditableList::picked, this, guarded([this, list, picks] {
                     m_calculation.select(BoilerCalculation::List(list),
                                          picks[list]->currentIndex());
                     recompute();
@@ -124,7 +124,7 @@ std::array<EditableList *, 7> BoilerCostPage::lists() const
             firingModesList, expertiseList, vatList};
 }
 
-void BoilerCostPage::FormActivate()
+void BoilerCostPage::onActivated()
 {
     printButton->setFocus();
     recompute();

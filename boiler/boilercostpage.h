@@ -20,7 +20,7 @@ class BoilerCostPage : public CostPage {
   public:
     BoilerCostPage(Session &session, BoilerCalculation &calculation);
 
-    void FormActivate() override;
+    void onActivated() override;
 
     QGroupBox *costGroup;
     QLabel *boilersLabel;

@@ -68,7 +68,7 @@ QByteArray controlName(const char *kind, int number)
 ConsumptionPage::ConsumptionPage(Session &session, GeneralCalculation &calculation)
     : Page(session, Caption), m_calculation(calculation)
 {
-    consumptionGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
+    consumptionGroup = addGroup(panel, "GroupBox1", GroupPlace,
                                 QStringLiteral("Потребление топливно-энергетических ресурсов"));
     consumptionGroup->setFont(makeFont(GroupFont));
     yearLabel = addLabel(consumptionGroup, "Label3", YearLabel, QStringLiteral("за"));
@@ -132,7 +132,7 @@ void ConsumptionPage::showCalculation()
     normWarning->setVisible(!general::normDefined(fuel.ReferenceFuelTotal));
 }
 
-void ConsumptionPage::FormActivate()
+void ConsumptionPage::onActivated()
 {
     m_calculation.recomputeBaseNorm();
     consumptionEdits[0]->setFocus();

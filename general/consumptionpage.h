@@ -23,7 +23,7 @@ class ConsumptionPage : public Page {
   public:
     ConsumptionPage(Session &session, GeneralCalculation &calculation);
 
-    void FormActivate() override;
+    void onActivated() override;
 
     QGroupBox *consumptionGroup;
     QLabel *yearLabel;

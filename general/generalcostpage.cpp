@@ -51,7 +51,7 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
                calculation),
       m_calculation(calculation)
 {
-    costGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
+    costGroup = addGroup(panel, "GroupBox1", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
     costGroup->setFont(makeFont(GroupFont));
     branchGroup = addGroup(costGroup, "GroupBox2", BranchGroup,
@@ -105,10 +105,10 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
 
     const std::array<EditableList *, 5> picks = lists();
     for (std::size_t list = 0; list < picks.size(); ++list)
-        connect(picks[list], &EditableList::Change, this, guarded([this, list, picks] {
+        connect(picks[list], &EditableList::picked, this, guarded([this, list, picks] {
                     m_calculation.select(GeneralCalculation::List(list),
                                          picks[list]->currentIndex());
-                    FormActivate();
+                    onActivated();
                 }));
     connect(areaEdit, &QLineEdit::textChanged, this,
             guarded([this] { m_calculation.setArea(areaEdit->text()); }));
@@ -127,7 +127,7 @@ std::array<EditableList *, 5> GeneralCostPage::lists() const
     return {branchList, locationList, meteringList, expertiseList, vatList};
 }
 
-void GeneralCostPage::FormActivate()
+void GeneralCostPage::onActivated()
 {
     recompute();
     printButton->setFocus();

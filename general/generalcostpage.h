@@ -21,7 +21,7 @@ class GeneralCostPage : public CostPage {
     GeneralCostPage(Session &session, GeneralCalculation &calculation);
 
     // The recomputation of the cost; also what a pick in any of the five lists runs.
-    void FormActivate() override;
+    void onActivated() override;
 
     QGroupBox *costGroup;
     QGroupBox *branchGroup;

@@ -47,13 +47,13 @@ class CalcAgreement : public GuiTest {
         bool computed = false;
         program->errors.run([&] {
             if (kind == report::Calculator::General)
-                program->consumptionPage().FormActivate();
+                program->consumptionPage().onActivated();
         });
         CostPage &last = kind == report::Calculator::General
                              ? static_cast<CostPage &>(program->generalCostPage())
                              : program->boilerCostPage();
         program->errors.run([&] {
-            last.FormActivate();
+            last.onActivated();
             computed = true;
         });
         for (const auto &[name, value] : calculation.namedQuantities())

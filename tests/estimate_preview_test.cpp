@@ -302,7 +302,7 @@ TEST_F(EstimatePreviewTest, ATotalOutsideTheNormTableIsIncomplete)
     // A list change recomputes and lifts the refusal once the total is back in the table.
     program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
     program->generalCostPage().meteringList->setCurrentIndex(1);
-    emit program->generalCostPage().meteringList->Change();
+    emit program->generalCostPage().meteringList->picked();
     EXPECT_EQ(takeMessages(), QStringList());
     EXPECT_TRUE(withPreview(&program->generalCostPage(), [](auto &) {}));
 }

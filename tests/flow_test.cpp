@@ -201,7 +201,7 @@ TEST_F(Flow, APageOnAnOrdinaryScreenStandsWholeAtTheCentre)
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(
         program->generalCustomerPage().nextButton->mapTo(&program->generalCustomerPage(), QPoint()),
-        program->generalCustomerPage().nextButton->mapTo(program->generalCustomerPage().Panel1,
+        program->generalCustomerPage().nextButton->mapTo(program->generalCustomerPage().panel,
                                                          QPoint()) +
             QPoint(5, 5))
         << "the controls keep their places";

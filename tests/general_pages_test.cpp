@@ -240,10 +240,10 @@ TEST_F(GeneralPages, TextsOfTheLists)
          {f3().branchList, f3().locationList, f3().meteringList, f3().expertiseList, f3().vatList})
         EXPECT_EQ(list->currentIndex(), 0);
     EXPECT_EQ(f1().salaryLabel->text(), "Средний уровень зароботной платы организации руб/мес.");
-    EXPECT_EQ(f2().Label1->text(),
+    EXPECT_EQ(f2().titleLabel->text(),
               "Определение стоимости работ в области энергетического обследования");
-    EXPECT_EQ(f2().Label2->text(), "Расчет выполнен на основании Рекомендаций «Сметорий», "
-                                   "утвержденных СРО НП «Далко», Зарбинск.- 2011 г. ");
+    EXPECT_EQ(f2().basisLabel->text(), "Расчет выполнен на основании Рекомендаций «Сметорий», "
+                                       "утвержденных СРО НП «Далко», Зарбинск.- 2011 г. ");
 }
 
 } // namespace

@@ -114,7 +114,7 @@ void GuiTest::TearDown()
 void GuiTest::activate(QWidget *window)
 {
     present(window);
-    // An error box raised by the window's FormActivate takes the activation over.
+    // An error box raised by the window's onActivated takes the activation over.
     const bool activated =
         QTest::qWaitFor([&] { return window->isActiveWindow() || !watcher->messages.isEmpty(); });
     ASSERT_TRUE(activated);

@@ -74,8 +74,8 @@ class JournalWindowTest : public GuiTest {
         program->consumptionPage().consumptionEdits[0]->setText(fuel);
         activate(&program->generalCostPage());
         // Once the page is active already, as showing the pages again would.
-        program->consumptionPage().FormActivate();
-        program->generalCostPage().FormActivate();
+        program->consumptionPage().onActivated();
+        program->generalCostPage().onActivated();
     }
     // Saves the estimate as PDF from "Просмотр сметы…".
     void issuePdf(const QString &pdf)
@@ -103,7 +103,7 @@ class JournalWindowTest : public GuiTest {
     }
     QString cell(const JournalWindow &window, int row, journal::Column column)
     {
-        return window.Table->model()->index(row, column).data().toString();
+        return window.recordsView->model()->index(row, column).data().toString();
     }
 
     QString journal;
@@ -130,10 +130,10 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     ASSERT_NE(program->generalCostPage().totalLabel->text(), total);
 
     withJournal([&](JournalWindow &window) {
-        ASSERT_EQ(window.Table->model()->rowCount(), 2);
+        ASSERT_EQ(window.recordsView->model()->rowCount(), 2);
         EXPECT_EQ(cell(window, 0, journal::Customer), "ИП Сидоров") << "newest first";
-        type(window.Search, QStringLiteral("заречь"));
-        ASSERT_EQ(window.Table->model()->rowCount(), 1);
+        type(window.searchEdit, QStringLiteral("заречь"));
+        ASSERT_EQ(window.recordsView->model()->rowCount(), 1);
         EXPECT_EQ(cell(window, 0, journal::Number), number);
         EXPECT_EQ(cell(window, 0, journal::Objects), "Школа № 5");
         EXPECT_EQ(cell(window, 0, journal::Date), "31.12.2018") << "the estimate's own date";
@@ -143,8 +143,8 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
         EXPECT_EQ(cell(window, 0, journal::Action),
                   QStringLiteral("Сохранена в файл \"%1\"").arg(dir.filePath("смета.pdf")));
         watcher->fileToChoose = dir.filePath("из журнала.rvj");
-        click(window.SaveButton);
-        click(window.OpenButton);
+        click(window.saveButton);
+        click(window.openButton);
     });
     const QStringList said = takeMessages();
     ASSERT_EQ(said.size(), 1);
@@ -168,8 +168,8 @@ TEST_F(JournalWindowTest, AnErrorInsideTheWindowIsShownWhileItIsOpen)
     enterGeneral(QStringLiteral("ООО Ромашка"));
     issuePdf(dir.filePath("смета.pdf"));
     withJournal([&](JournalWindow &window) {
-        type(window.Search, QStringLiteral("нет такого заказчика"));
-        click(window.OpenButton);
+        type(window.searchEdit, QStringLiteral("нет такого заказчика"));
+        click(window.openButton);
         const QStringList said = takeMessages();
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(window.isVisible());
@@ -193,15 +193,15 @@ TEST_F(JournalWindowTest, AnUnconfirmedNumberIsMarkedVoidOrIssued)
     }
     watcher->answer = QMessageBox::Yes;
     withJournal([&](JournalWindow &window) {
-        ASSERT_EQ(window.Table->model()->rowCount(), 2);
+        ASSERT_EQ(window.recordsView->model()->rowCount(), 2);
         EXPECT_EQ(cell(window, 0, journal::Status), "не подтверждена");
-        click(window.ConfirmButton);
+        click(window.confirmButton);
         EXPECT_EQ(cell(window, 0, journal::Status), "выдана");
-        window.Table->selectRow(1);
-        click(window.VoidButton);
+        window.recordsView->selectRow(1);
+        click(window.voidButton);
         EXPECT_EQ(cell(window, 1, journal::Status), "аннулирована");
         EXPECT_EQ(takeMessages().size(), 2) << "each asked first";
-        click(window.VoidButton);
+        click(window.voidButton);
         EXPECT_EQ(cell(window, 1, journal::Status), "аннулирована");
         const QStringList said = takeMessages();
         ASSERT_EQ(said.size(), 1);
@@ -221,9 +221,9 @@ TEST_F(JournalWindowTest, TheFilteredListIsExportedForSpreadsheets)
     }
     const QString csv = dir.filePath("журнал.csv");
     withJournal([&](JournalWindow &window) {
-        type(window.Search, QStringLiteral("свет"));
+        type(window.searchEdit, QStringLiteral("свет"));
         watcher->fileToChoose = csv;
-        click(window.ExportButton);
+        click(window.exportButton);
     });
     EXPECT_EQ(takeMessages(), QStringList());
     QFile file(csv);

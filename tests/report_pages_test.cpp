@@ -367,9 +367,9 @@ TEST_F(ReportPages, BoilerListsFollowTheLoadedFactors)
                 "fuel " + std::to_string(fuel) + ", modes " + std::to_string(modes);
             activate(&program->boilerCostPage());
             program->boilerCostPage().fuelList->setCurrentIndex(fuel);
-            emit program->boilerCostPage().fuelList->Change();
+            emit program->boilerCostPage().fuelList->picked();
             program->boilerCostPage().firingModesList->setCurrentIndex(modes);
-            emit program->boilerCostPage().firingModesList->Change();
+            emit program->boilerCostPage().firingModesList->picked();
             const QString total = program->boilerCostPage().totalLabel->text();
             saveBoilerAs("котельная");
             takeMessages();

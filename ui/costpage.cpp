@@ -94,7 +94,7 @@ void CostPage::recompute()
 void CostPage::formToday()
 {
     if (m_session.estimateTerms.followToday())
-        FormActivate();
+        onActivated();
 }
 
 void CostPage::requireCompleteCalculation() const
@@ -177,7 +177,7 @@ void CostPage::editEstimateTerms()
         return;
     m_session.estimateTerms = dialog.terms();
     storeFixedVatPercent(m_session.estimateTerms.fixedVatPercent);
-    FormActivate();
+    onActivated();
 }
 
 void CostPage::saveReportFile()

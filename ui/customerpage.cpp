@@ -57,7 +57,7 @@ constexpr QSize FinancialEditSize{121, 27};
 CustomerPage::CustomerPage(Session &session, Calculation &calculation)
     : Page(session, Caption), m_calculation(calculation)
 {
-    customerGroup = addGroup(Panel1, "GroupBox1", GroupPlace,
+    customerGroup = addGroup(panel, "GroupBox1", GroupPlace,
                              QStringLiteral("Информация о заказчике энергетического обследования"));
     customerGroup->setFont(makeFont(GroupFont));
     customerLabel = addLabel(customerGroup, "Label3", CustomerLabel, QStringLiteral("Заказчик:"));

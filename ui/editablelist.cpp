@@ -18,10 +18,10 @@ EditableList::EditableList(const QStringList &items, int selected, QWidget *pare
     });
     addItems(items);
     setCurrentIndex(selected);
-    connect(this, &QComboBox::activated, this, &EditableList::Change);
+    connect(this, &QComboBox::activated, this, &EditableList::picked);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
         syncIndexWithText(text);
-        emit Change();
+        emit picked();
     });
 }
 

@@ -13,7 +13,7 @@ class EditableList : public QComboBox {
     EditableList(const QStringList &items, int selected, QWidget *parent);
 
   signals:
-    void Change();
+    void picked();
 
   private:
     void syncIndexWithText(const QString &text);

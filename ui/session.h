@@ -17,7 +17,7 @@ class QWidget;
 namespace dalko {
 
 // Remembers the window over which one of the program's own modal dialogs last closed. The
-// window system then makes that window active again; running its FormActivate for that would
+// window system then makes that window active again; running its onActivated for that would
 // repeat a failed recomputation at once, box after box.
 class DialogReturn : public QObject {
     Q_OBJECT

@@ -71,7 +71,7 @@ bool Window::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && !m_session.dialogReturn.consume(this)) {
         // The regional settings may have changed while the program was in the background.
         m_session.refreshRegional();
-        runGuarded([this] { FormActivate(); });
+        runGuarded([this] { onActivated(); });
     }
     return QWidget::event(event);
 }
@@ -105,16 +105,16 @@ Page::Page(Session &session, const QString &caption, int titleX)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    Panel1 = new QFrame(surface);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setGeometry(PanelPlace.x, PanelPlace.y, PanelPlace.width, PanelPlace.height);
-    Image1 = addLabel(Panel1, "Image1", LogoPlace, QString());
-    Image1->setPixmap(Session::picture(QStringLiteral("logo.jpg")));
-    Label1 = addLabel(Panel1, "Label1", {titleX, TitleY, 738, 27}, Title, TitleFont);
-    Label2 = addLabel(Panel1, "Label2", BasisPlace, Basis, BasisFont);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    panel = new QFrame(surface);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(PanelPlace.x, PanelPlace.y, PanelPlace.width, PanelPlace.height);
+    logoLabel = addLabel(panel, "Image1", LogoPlace, QString());
+    logoLabel->setPixmap(Session::picture(QStringLiteral("logo.jpg")));
+    titleLabel = addLabel(panel, "Label1", {titleX, TitleY, 738, 27}, Title, TitleFont);
+    basisLabel = addLabel(panel, "Label2", BasisPlace, Basis, BasisFont);
+    basisLabel->setWordWrap(true);
+    basisLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void Page::fitInto(QSize room) { setFixedSize(PageSize.boundedTo(room)); }
@@ -127,13 +127,13 @@ void Page::setNeighbours(QWidget *previous, QWidget *next)
 
 QPushButton *Page::addNavigationButton(const char *name, Place place, const QString &caption)
 {
-    return addButton(Panel1, name, place, caption);
+    return addButton(panel, name, place, caption);
 }
 
 QPushButton *Page::addLargeButton(const char *name, Place place, const QString &caption,
                                   const FontSpec &font)
 {
-    return addButton(Panel1, name, place, caption, font);
+    return addButton(panel, name, place, caption, font);
 }
 
 } // namespace dalko

@@ -20,7 +20,7 @@ struct Place;
 struct FontSpec;
 
 // Shows a window at the centre of the screen's available area and makes it the active window,
-// so that its FormActivate runs. A page larger than that area is made to fit it and scrolls.
+// so that its onActivated runs. A page larger than that area is made to fit it and scrolls.
 void present(QWidget *window);
 // Where a window's frame goes in the available area: centred, and where it is larger, its top
 // left corner at the area's, so that its caption and left part are always on the screen.
@@ -34,7 +34,7 @@ class Window : public QWidget {
     Window(Session &session, const QString &caption, QSize clientSize);
 
     // Runs each time the window becomes the active window.
-    virtual void FormActivate() {}
+    virtual void onActivated() {}
 
   protected:
     // A slot that runs a handler as the program runs every handler: an error ends it and is
@@ -73,7 +73,7 @@ class Window : public QWidget {
     using MemberClass = typename MemberOf<Member>::type;
 };
 
-// A calculator page: the shared header on Panel1 and the buttons along the bottom.
+// A calculator page: the shared header on panel and the buttons along the bottom.
 class Page : public Window {
     Q_OBJECT
   public:
@@ -85,10 +85,10 @@ class Page : public Window {
     // scrolled to.
     void fitInto(QSize room);
 
-    QFrame *Panel1;
-    QLabel *Image1;
-    QLabel *Label1;
-    QLabel *Label2;
+    QFrame *panel;
+    QLabel *logoLabel;
+    QLabel *titleLabel;
+    QLabel *basisLabel;
 
   protected:
     QWidget *m_previous = nullptr;
