@@ -39,6 +39,14 @@ QDateEdit *addDateEdit(QWidget *parent, const char *name, const QString &accessi
     return edit;
 }
 
+// A button its layout places.
+QPushButton *addLaidOutButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
 } // namespace
 
 JournalWindow::JournalWindow(Program &program, QWidget *parent)
@@ -52,16 +60,16 @@ JournalWindow::JournalWindow(Program &program, QWidget *parent)
     setModal(true);
 
     searchEdit = new QLineEdit(this);
-    searchEdit->setObjectName(QStringLiteral("Search"));
+    searchEdit->setObjectName(QStringLiteral("searchEdit"));
     searchEdit->setPlaceholderText(QStringLiteral("Заказчик, объекты или номер"));
     searchEdit->setClearButtonEnabled(true);
     auto *searchLabel = new QLabel(QStringLiteral("Найти:"), this);
     searchLabel->setBuddy(searchEdit);
-    fromDateEdit = addDateEdit(this, "FromDate", QStringLiteral("Дата сметы с"));
-    toDateEdit = addDateEdit(this, "ToDate", QStringLiteral("Дата сметы по"));
+    fromDateEdit = addDateEdit(this, "fromDateEdit", QStringLiteral("Дата сметы с"));
+    toDateEdit = addDateEdit(this, "toDateEdit", QStringLiteral("Дата сметы по"));
 
     recordsView = new QTableView(this);
-    recordsView->setObjectName(QStringLiteral("Table"));
+    recordsView->setObjectName(QStringLiteral("recordsView"));
     recordsView->setModel(m_model.get());
     recordsView->setSelectionBehavior(QAbstractItemView::SelectRows);
     recordsView->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,12 +89,12 @@ JournalWindow::JournalWindow(Program &program, QWidget *parent)
                                  {journal::Status, 110}})
         recordsView->setColumnWidth(column, width);
 
-    openButton = new QPushButton(QStringLiteral("Открыть расчет"), this);
-    saveButton = new QPushButton(QStringLiteral("Сохранить файл отчета"), this);
-    exportButton = new QPushButton(QStringLiteral("Экспорт…"), this);
-    voidButton = new QPushButton(QStringLiteral("Аннулировать номер"), this);
-    confirmButton = new QPushButton(QStringLiteral("Подтвердить выдачу"), this);
-    auto *closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    openButton = addLaidOutButton(this, "openButton", QStringLiteral("Открыть расчет"));
+    saveButton = addLaidOutButton(this, "saveButton", QStringLiteral("Сохранить файл отчета"));
+    exportButton = addLaidOutButton(this, "exportButton", QStringLiteral("Экспорт…"));
+    voidButton = addLaidOutButton(this, "voidButton", QStringLiteral("Аннулировать номер"));
+    confirmButton = addLaidOutButton(this, "confirmButton", QStringLiteral("Подтвердить выдачу"));
+    QPushButton *closeButton = addLaidOutButton(this, "closeButton", QStringLiteral("Закрыть"));
     saveDialog = report::makeSaveDialog(this);
 
     auto *filters = new QHBoxLayout;

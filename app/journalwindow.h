@@ -34,6 +34,7 @@ class JournalWindow : public QDialog {
     std::optional<report::Calculator> opened() const { return m_opened; }
     journal::Filter filter() const;
 
+  private:
     QLineEdit *searchEdit;
     QDateEdit *fromDateEdit; // its earliest date stands for no bound
     QDateEdit *toDateEdit;
@@ -46,7 +47,6 @@ class JournalWindow : public QDialog {
     QPushButton *confirmButton; // "Подтвердить выдачу"
     QFileDialog *saveDialog;
 
-  private:
     void refresh();
     int currentRow() const;
     void openRecord();

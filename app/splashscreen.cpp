@@ -26,11 +26,11 @@ SplashScreen::SplashScreen(Program &program)
     setWindowIcon(QIcon(Session::installDir() + QStringLiteral("/estimate.png")));
     setFixedSize(SplashSize);
     splashPicture =
-        addLabel(this, "Image1", {0, 0, SplashSize.width(), SplashSize.height()}, QString());
+        addLabel(this, "splashPicture", {0, 0, SplashSize.width(), SplashSize.height()}, QString());
     splashPicture->setPixmap(Session::picture(QStringLiteral("splash.jpg")));
-    versionLabel = addLabel(this, "Label1", VersionPlace, QStringLiteral("v." DALKO_VERSION));
+    versionLabel = addLabel(this, "versionLabel", VersionPlace, QStringLiteral("v." DALKO_VERSION));
     showTimer = new QTimer(this);
-    showTimer->setObjectName(QStringLiteral("Timer1"));
+    showTimer->setObjectName(QStringLiteral("showTimer"));
     showTimer->setSingleShot(true);
     showTimer->setInterval(SplashMilliseconds);
     connect(showTimer, &QTimer::timeout, this, &SplashScreen::giveWayToTheChoice);

@@ -16,14 +16,14 @@ class SplashScreen : public QWidget {
   public:
     explicit SplashScreen(Program &program);
 
-    QLabel *splashPicture;
-    QLabel *versionLabel;
-    QTimer *showTimer;
-
   protected:
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    QLabel *splashPicture;
+    QLabel *versionLabel;
+    QTimer *showTimer;
+
     void giveWayToTheChoice();
 
     Program &m_program;

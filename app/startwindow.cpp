@@ -25,13 +25,13 @@ StartWindow::StartWindow(Program &program)
     : Window(program, Caption, ClientSize), m_program(program)
 {
     generalButton = addButton(
-        this, "Button1", GeneralPlace,
+        this, "generalButton", GeneralPlace,
         QStringLiteral("Определение стоимости работ по энергетическому обследованию "), ChoiceFont);
     boilerButton = addButton(
-        this, "Button2", BoilerPlace,
+        this, "boilerButton", BoilerPlace,
         QStringLiteral("Определение стоимости работ по энергетическому обследованию котельной"),
         ChoiceFont);
-    journalButton = addButton(this, "Button3", JournalPlace, QStringLiteral("Журнал смет"));
+    journalButton = addButton(this, "journalButton", JournalPlace, QStringLiteral("Журнал смет"));
     connect(generalButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, &m_program.generalCustomerPage()); }));
     connect(boilerButton, &QPushButton::clicked, this,

@@ -14,11 +14,11 @@ class StartWindow : public Window {
   public:
     explicit StartWindow(Program &program);
 
+  private:
     QPushButton *generalButton; // the general calculator
     QPushButton *boilerButton;  // the boiler-house calculator
     QPushButton *journalButton; // "Журнал смет"
 
-  private:
     Program &m_program;
 };
 

@@ -6,6 +6,7 @@
 #include "application.h"
 #include "boilercostpage.h"
 #include "consumptionpage.h"
+#include "controlbyname.h"
 #include "estimate/filler.h"
 #include "estimate/generalestimate.h"
 #include "estimatepreview.h"
@@ -42,6 +43,7 @@
 namespace {
 
 using namespace dalko;
+using dalko::test::control;
 
 // One program for all page benchmarks, as the running program has one.
 Program *program = nullptr;
@@ -182,7 +184,7 @@ void BM_Keystroke_ConsumptionPage(benchmark::State &state)
 {
     prepareGeneral();
     ConsumptionPage &page = program->consumptionPage();
-    QLineEdit *edit = page.consumptionEdits[0];
+    QLineEdit *edit = control<QLineEdit>(page, u"consumptionEdit", 0);
     const std::array<QString, 2> texts{QStringLiteral("1000"), QStringLiteral("10000")};
     std::array<QString, 2> totals;
     std::array<double, 2> norms{};
@@ -193,7 +195,7 @@ void BM_Keystroke_ConsumptionPage(benchmark::State &state)
     }
     for (int k = 0; k < 2; ++k) {
         edit->setText(texts[k]);
-        totals[k] = page.totalLabel->text();
+        totals[k] = control<QLabel>(page, u"totalLabel")->text();
         norms[k] = program->generalCalculation().fuel().BaseNorm;
     }
     passes(state, totals[0] != totals[1] && norms[0] > 0 && norms[1] > norms[0],
@@ -210,7 +212,7 @@ void BM_CostRecompute_GeneralCostPage(benchmark::State &state)
         program->errors.run([&] { page.onActivated(); });
     passes(state,
            program->generalCalculation().cost().CostWithVat > 0 &&
-               page.totalLabel->text() != u"0 руб.",
+               control<QLabel>(page, u"totalLabel")->text() != u"0 руб.",
            "no cost was computed");
 }
 BENCHMARK(BM_CostRecompute_GeneralCostPage)->Unit(benchmark::kMicrosecond);
@@ -223,7 +225,7 @@ void BM_Recalculate_BoilerCostPage(benchmark::State &state)
         program->errors.run([&] { page.onActivated(); });
     passes(state,
            program->boilerCalculation().quantities().TotalCost > 0 &&
-               page.totalLabel->text() != u"0 руб.",
+               control<QLabel>(page, u"totalLabel")->text() != u"0 руб.",
            "no cost was computed");
 }
 BENCHMARK(BM_Recalculate_BoilerCostPage)->Unit(benchmark::kMicrosecond);
@@ -417,7 +419,11 @@ void BM_JournalWindowOpen(benchmark::State &state)
             JournalWindow window(*program, nullptr);
             window.show();
             QCoreApplication::processEvents();
-            newest = window.recordsView->model()->index(0, journal::Number).data().toString();
+            newest = control<QTableView>(window, u"recordsView")
+                         ->model()
+                         ->index(0, journal::Number)
+                         .data()
+                         .toString();
         });
     }
     passes(state, newest == QStringLiteral("2026-%1").arg(LargeJournal),
@@ -439,8 +445,9 @@ void BM_JournalFilter(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         // A customer found once, near the oldest end: the whole journal is searched.
-        window->searchEdit->setText(QStringLiteral("заказчик %1»").arg(++n % 50 + 1));
-        rare = window->recordsView->model()->rowCount();
+        control<QLineEdit>(*window, u"searchEdit")
+            ->setText(QStringLiteral("заказчик %1»").arg(++n % 50 + 1));
+        rare = control<QTableView>(*window, u"recordsView")->model()->rowCount();
     }
     passes(state, rare == 1, "the filter did not find exactly the one customer");
 }
@@ -455,8 +462,8 @@ void BM_CreateWindows(benchmark::State &state)
     for (auto _ : state) {
         auto fresh = std::make_unique<Program>();
         fresh->createWindows();
-        fresh->splashScreen().showTimer->stop();
-        created = created && fresh->boilerCostPage().totalLabel != nullptr;
+        control<QTimer>(fresh->splashScreen(), u"showTimer")->stop();
+        created = created && control<QLabel>(fresh->boilerCostPage(), u"totalLabel") != nullptr;
     }
     passes(state, created, "the windows were not created");
 }
@@ -486,7 +493,7 @@ int main(int argc, char *argv[])
     workDir = &dir;
     Program shared;
     shared.createWindows();
-    shared.splashScreen().showTimer->stop();
+    control<QTimer>(shared.splashScreen(), u"showTimer")->stop();
     shared.errors.setSink([](const QString &text) { errorTexts << text; });
     program = &shared;
     if (shared.regional.decimal != u',') {

@@ -49,41 +49,41 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
                calculation),
       m_calculation(calculation)
 {
-    costGroup = addGroup(panel, "GroupBox1", GroupPlace,
+    costGroup = addGroup(panel, "costGroup", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
     costGroup->setFont(makeFont(GroupFont));
     boilersLabel =
-        addLabel(costGroup, "Label3", rowLabel(0),
+        addLabel(costGroup, "boilersLabel", rowLabel(0),
                  QStringLiteral("Количество  работающих котлоагрегатов в котельной:"), RowFont);
-    boilersList = addList(costGroup, "ComboBox1", rowList(0), itemTexts(boiler::BoilerCounts),
+    boilersList = addList(costGroup, "boilersList", rowList(0), itemTexts(boiler::BoilerCounts),
                           boiler::DefaultBoilerCount);
-    capacityLabel = addLabel(costGroup, "Label4", rowLabel(1),
+    capacityLabel = addLabel(costGroup, "capacityLabel", rowLabel(1),
                              QStringLiteral("Установленная мощность котлоагрегатов:"), RowFont);
-    capacityList = addList(costGroup, "ComboBox2", rowList(1), itemTexts(boiler::Capacities),
+    capacityList = addList(costGroup, "capacityList", rowList(1), itemTexts(boiler::Capacities),
                            boiler::DefaultCapacity);
-    boilerKindLabel =
-        addLabel(costGroup, "Label5", rowLabel(2), QStringLiteral("Виды котлоагрегатов:"), RowFont);
-    boilerKindList = addList(costGroup, "ComboBox3", rowList(2), itemTexts(boiler::BoilerKinds),
-                             boiler::DefaultBoilerKind);
-    fuelLabel = addLabel(costGroup, "Label6", rowLabel(3),
+    boilerKindLabel = addLabel(costGroup, "boilerKindLabel", rowLabel(2),
+                               QStringLiteral("Виды котлоагрегатов:"), RowFont);
+    boilerKindList = addList(costGroup, "boilerKindList", rowList(2),
+                             itemTexts(boiler::BoilerKinds), boiler::DefaultBoilerKind);
+    fuelLabel = addLabel(costGroup, "fuelLabel", rowLabel(3),
                          QStringLiteral("Вид сжигаемого топлива:"), RowFont);
     fuelList =
-        addList(costGroup, "ComboBox6", rowList(3), itemTexts(boiler::Fuels), boiler::DefaultFuel);
+        addList(costGroup, "fuelList", rowList(3), itemTexts(boiler::Fuels), boiler::DefaultFuel);
     firingModesLabel =
-        addLabel(costGroup, "Label7", rowLabel(4),
+        addLabel(costGroup, "firingModesLabel", rowLabel(4),
                  QStringLiteral(
                      "Количество топочных режимов на один котёл при инструментальной диагностике:"),
                  RowFont);
-    firingModesList =
-        addList(costGroup, "ComboBox7", {ListX + 280, FirstRowY + 4 * RowStep, 100, ListHeight},
-                itemTexts(boiler::FiringModes), boiler::DefaultFiringModes);
-    costOptionsLabel = addLabel(costGroup, "Label9", rowLabel(5),
+    firingModesList = addList(costGroup, "firingModesList",
+                              {ListX + 280, FirstRowY + 4 * RowStep, 100, ListHeight},
+                              itemTexts(boiler::FiringModes), boiler::DefaultFiringModes);
+    costOptionsLabel = addLabel(costGroup, "costOptionsLabel", rowLabel(5),
                                 QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "));
-    expertiseList = addList(costGroup, "ComboBox4", ExpertiseList,
+    expertiseList = addList(costGroup, "expertiseList", ExpertiseList,
                             {QStringLiteral("с учетом стоимости экспертизы"),
                              QStringLiteral("без учета стоимости экспертизы")},
                             0);
-    vatList = addList(costGroup, "ComboBox5", VatList,
+    vatList = addList(costGroup, "vatList", VatList,
                       {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, 0);
     boilersLabel->setBuddy(boilersList);
     capacityLabel->setBuddy(capacityList);
@@ -92,8 +92,9 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
     firingModesLabel->setBuddy(firingModesList);
     nameCostOptions(expertiseList, vatList);
     addEstimateTerms(costGroup);
-    totalCaption = addLabel(costGroup, "Label10", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
-    totalLabel = addLabel(costGroup, "Label11", TotalValue, QStringLiteral("0 руб."), TotalFont);
+    totalCaption =
+        addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
+    totalLabel = addLabel(costGroup, "totalLabel", TotalValue, QStringLiteral("0 руб."), TotalFont);
 
     setTabOrder(expertiseList, vatList);
     setTabOrder(vatList, termsButton);

@@ -22,6 +22,7 @@ class BoilerCostPage : public CostPage {
 
     void onActivated() override;
 
+  private:
     QGroupBox *costGroup;
     QLabel *boilersLabel;
     EditableList *boilersList; // working boilers
@@ -39,7 +40,6 @@ class BoilerCostPage : public CostPage {
     QLabel *totalCaption;
     QLabel *totalLabel; // the cost with VAT and expertise
 
-  private:
     // The seven lists, in the order of BoilerCalculation::List.
     std::array<EditableList *, 7> lists() const;
     void showCalculation();

@@ -58,9 +58,10 @@ constexpr Resource Resources[general::ResourceCount] = {
 constexpr Place NextButton{965, 625, 100, 25};
 constexpr Place BackButton{860, 625, 97, 25};
 
-QByteArray controlName(const char *kind, int number)
+// The controls of a resource's row are named for their kind and the resource's number, from 1.
+QByteArray controlName(const char *kind, int resource)
 {
-    return QByteArray(kind) + QByteArray::number(number);
+    return QByteArray(kind) + QByteArray::number(resource + 1);
 }
 
 } // namespace
@@ -68,28 +69,28 @@ QByteArray controlName(const char *kind, int number)
 ConsumptionPage::ConsumptionPage(Session &session, GeneralCalculation &calculation)
     : Page(session, Caption), m_calculation(calculation)
 {
-    consumptionGroup = addGroup(panel, "GroupBox1", GroupPlace,
+    consumptionGroup = addGroup(panel, "consumptionGroup", GroupPlace,
                                 QStringLiteral("Потребление топливно-энергетических ресурсов"));
     consumptionGroup->setFont(makeFont(GroupFont));
-    yearLabel = addLabel(consumptionGroup, "Label3", YearLabel, QStringLiteral("за"));
-    yearList = addList(consumptionGroup, "ComboBox1", YearList, Years, DefaultYear);
+    yearLabel = addLabel(consumptionGroup, "yearLabel", YearLabel, QStringLiteral("за"));
+    yearList = addList(consumptionGroup, "yearList", YearList, Years, DefaultYear);
     yearList->setAccessibleName(consumptionGroup->title() + u' ' + yearLabel->text());
     m_numericFilter = new NumericKeyFilter(m_session.regional, this);
     QWidget *previous = yearList;
     for (int n = 0; n < general::ResourceCount; ++n) {
         const int y = FirstRowY + RowStep * n;
-        QLabel *name = addLabel(consumptionGroup, controlName("Label", 4 + n).constData(),
+        QLabel *name = addLabel(consumptionGroup, controlName("resourceLabel", n).constData(),
                                 {NameX, y + 3}, QString::fromUtf16(Resources[n].name));
         consumptionEdits[n] =
-            addEdit(consumptionGroup, controlName("Edit", 1 + n).constData(),
+            addEdit(consumptionGroup, controlName("consumptionEdit", n).constData(),
                     {EditX, y, EditSize.width(), EditSize.height()}, QStringLiteral("0"));
         name->setBuddy(consumptionEdits[n]);
-        addLabel(consumptionGroup, controlName("Label", 13 + n).constData(), {UnitX, y + 3},
+        addLabel(consumptionGroup, controlName("unitLabel", n).constData(), {UnitX, y + 3},
                  QString::fromUtf16(Resources[n].unit));
-        addLabel(consumptionGroup, controlName("Label", 22 + n).constData(), {EqualsX, y + 3},
+        addLabel(consumptionGroup, controlName("equalsLabel", n).constData(), {EqualsX, y + 3},
                  QStringLiteral("="));
         referenceFuelLabels[n] =
-            addLabel(consumptionGroup, controlName("Label", 31 + n).constData(),
+            addLabel(consumptionGroup, controlName("referenceFuelLabel", n).constData(),
                      {ResultX, y + 3, 280, 20}, QStringLiteral("0 т.у.т."));
         m_numericFilter->bind(consumptionEdits[n]);
         setTabOrder(previous, consumptionEdits[n]);
@@ -98,18 +99,18 @@ ConsumptionPage::ConsumptionPage(Session &session, GeneralCalculation &calculati
                     m_calculation.setConsumption(n, consumptionEdits[n]->text());
                 }));
     }
-    totalCaption = addLabel(consumptionGroup, "Label41", {TotalLabelX, TotalY},
+    totalCaption = addLabel(consumptionGroup, "totalCaption", {TotalLabelX, TotalY},
                             QStringLiteral("ВСЕГО :"), TotalFont);
-    totalLabel = addLabel(consumptionGroup, "Label40", {ResultX, TotalY, 280, 20},
+    totalLabel = addLabel(consumptionGroup, "totalLabel", {ResultX, TotalY, 280, 20},
                           QStringLiteral("0 т.у.т."), TotalFont);
-    normWarning = addLabel(consumptionGroup, "NormWarning", WarningPlace,
+    normWarning = addLabel(consumptionGroup, "normWarning", WarningPlace,
                            QStringLiteral("Суммарное потребление лежит вне таблицы базовых норм "
                                           "(от 0 до 520000 т.у.т.): базовая норма не определена"));
     normWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
     normWarning->hide();
 
-    backButton = addNavigationButton("Button2", BackButton, QStringLiteral("Назад"));
-    nextButton = addNavigationButton("Button1", NextButton, QStringLiteral("Далее"));
+    backButton = addNavigationButton("backButton", BackButton, QStringLiteral("Назад"));
+    nextButton = addNavigationButton("nextButton", NextButton, QStringLiteral("Далее"));
     // The cost page puts the focus on its "Печать сметы" as it activates.
     connect(nextButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, m_next); }));

@@ -25,6 +25,7 @@ class ConsumptionPage : public Page {
 
     void onActivated() override;
 
+  private:
     QGroupBox *consumptionGroup;
     QLabel *yearLabel;
     EditableList *yearList;                                           // the year, for the user only
@@ -36,7 +37,6 @@ class ConsumptionPage : public Page {
     QPushButton *nextButton; // "Далее"
     QPushButton *backButton; // "Назад"
 
-  private:
     void showCalculation();
 
     NumericKeyFilter *m_numericFilter; // the nine consumption fields

@@ -51,54 +51,55 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
                calculation),
       m_calculation(calculation)
 {
-    costGroup = addGroup(panel, "GroupBox1", GroupPlace,
+    costGroup = addGroup(panel, "costGroup", GroupPlace,
                          QStringLiteral("Характеристика объекта обследования"));
     costGroup->setFont(makeFont(GroupFont));
-    branchGroup = addGroup(costGroup, "GroupBox2", BranchGroup,
+    branchGroup = addGroup(costGroup, "branchGroup", BranchGroup,
                            QStringLiteral("Отраслевая принадлежность объекта (объектов)"));
-    branchList = addList(branchGroup, "ComboBox1", BranchList, itemTexts(general::Branches), -1);
+    branchList = addList(branchGroup, "branchList", BranchList, itemTexts(general::Branches), -1);
     branchList->setAccessibleName(branchGroup->title());
-    objectsGroup = addGroup(costGroup, "GroupBox3", ObjectGroup,
+    objectsGroup = addGroup(costGroup, "objectsGroup", ObjectGroup,
                             QStringLiteral("Характеристика объекта энергоаудита"));
-    locationLabel = addLabel(objectsGroup, "Label4", LocationLabel,
+    locationLabel = addLabel(objectsGroup, "locationLabel", LocationLabel,
                              QStringLiteral("Расположение объектов обследования…"));
     locationList =
-        addList(objectsGroup, "ComboBox2", LocationList, itemTexts(general::Locations), -1);
+        addList(objectsGroup, "locationList", LocationList, itemTexts(general::Locations), -1);
     locationLabel->setBuddy(locationList);
-    areaLabel = addLabel(objectsGroup, "Label3", AreaLabel,
+    areaLabel = addLabel(objectsGroup, "areaLabel", AreaLabel,
                          QStringLiteral("Площадь обследуемых объектов (общая)"));
-    areaEdit = addEdit(objectsGroup, "Edit1", AreaEdit, QStringLiteral("0"));
+    areaEdit = addEdit(objectsGroup, "areaEdit", AreaEdit, QStringLiteral("0"));
     areaLabel->setBuddy(areaEdit);
-    areaUnitLabel = addLabel(objectsGroup, "Label5", AreaUnit, QStringLiteral("кв.м"));
+    areaUnitLabel = addLabel(objectsGroup, "areaUnitLabel", AreaUnit, QStringLiteral("кв.м"));
     costPerSquareMetreCaption =
-        addLabel(objectsGroup, "Label6", PerMetreLabel,
+        addLabel(objectsGroup, "costPerSquareMetreCaption", PerMetreLabel,
                  QStringLiteral("Стоимость квадратного метра обследования"));
-    costPerSquareMetreLabel =
-        addLabel(objectsGroup, "Label7", PerMetreValue, QStringLiteral("0 руб/кв.м"));
+    costPerSquareMetreLabel = addLabel(objectsGroup, "costPerSquareMetreLabel", PerMetreValue,
+                                       QStringLiteral("0 руб/кв.м"));
     meteringGroup =
-        addGroup(costGroup, "GroupBox4", MeteringGroup,
+        addGroup(costGroup, "meteringGroup", MeteringGroup,
                  QStringLiteral("Сведения о приборном учете расхода ТЭР на объекте энергоаудита"));
     meteringLabel =
-        addLabel(meteringGroup, "Label8", MeteringLabel,
+        addLabel(meteringGroup, "meteringLabel", MeteringLabel,
                  QStringLiteral("Наличие приборного учета расхода ТЭР по подразделениям"));
-    meteringList = addList(meteringGroup, "ComboBox3", MeteringList,
+    meteringList = addList(meteringGroup, "meteringList", MeteringList,
                            {QStringLiteral("не менее 50% от общего потребления "),
                             QStringLiteral("менее 50% от общего потребления ")},
                            -1);
     meteringLabel->setBuddy(meteringList);
     costOptionsLabel =
-        addLabel(costGroup, "Label9", CostLabel,
+        addLabel(costGroup, "costOptionsLabel", CostLabel,
                  QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "), TotalFont);
-    expertiseList = addList(costGroup, "ComboBox4", ExpertiseList,
+    expertiseList = addList(costGroup, "expertiseList", ExpertiseList,
                             {QStringLiteral("с учетом стоимости экспертизы"),
                              QStringLiteral("без учета стоимости экспертизы")},
                             -1);
-    vatList = addList(costGroup, "ComboBox5", VatList,
+    vatList = addList(costGroup, "vatList", VatList,
                       {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, -1);
     nameCostOptions(expertiseList, vatList);
     addEstimateTerms(costGroup);
-    totalCaption = addLabel(costGroup, "Label10", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
-    totalLabel = addLabel(costGroup, "Label11", TotalValue, QStringLiteral("0 руб."), TotalFont);
+    totalCaption =
+        addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
+    totalLabel = addLabel(costGroup, "totalLabel", TotalValue, QStringLiteral("0 руб."), TotalFont);
 
     m_areaFilter = new NumericKeyFilter(m_session.regional, this);
     m_areaFilter->bind(areaEdit);

@@ -23,6 +23,7 @@ class GeneralCostPage : public CostPage {
     // The recomputation of the cost; also what a pick in any of the five lists runs.
     void onActivated() override;
 
+  private:
     QGroupBox *costGroup;
     QGroupBox *branchGroup;
     EditableList *branchList; // 49 branches
@@ -43,7 +44,6 @@ class GeneralCostPage : public CostPage {
     QLabel *totalCaption;
     QLabel *totalLabel; // the cost with VAT and expertise
 
-  private:
     // The five lists, in the order of GeneralCalculation::List.
     std::array<EditableList *, 5> lists() const;
     void showCalculation();

@@ -30,70 +30,73 @@ class BoilerPages : public GuiTest {
 
 TEST_F(BoilerPages, StartsLikeTheGeneralFirstPage)
 {
-    for (QLineEdit *edit : {t1().customerEdit, t1().placeEdit, t1().objectsEdit}) {
+    for (QLineEdit *edit :
+         {control<QLineEdit>(t1(), u"customerEdit"), control<QLineEdit>(t1(), u"placeEdit"),
+          control<QLineEdit>(t1(), u"objectsEdit")}) {
         EXPECT_FALSE(edit->isEnabled());
         EXPECT_EQ(edit->text(), "не задано");
     }
-    EXPECT_EQ(t1().salaryEdit->text(), "30000");
-    EXPECT_EQ(t1().regionalEdit->text(), "15");
-    EXPECT_EQ(t2().totalLabel->text(), "0 руб.");
+    EXPECT_EQ(control<QLineEdit>(t1(), u"salaryEdit")->text(), "30000");
+    EXPECT_EQ(control<QLineEdit>(t1(), u"regionalEdit")->text(), "15");
+    EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), "0 руб.");
     EXPECT_EQ(program->boilerCalculation().quantities().HourlyWage, 178.57);
     EXPECT_EQ(program->boilerCalculation().quantities().BoilerKindCoef, 0.9);
-    EXPECT_EQ(t2().capacityList->currentText(), "менее 0,5 Гкал/час");
-    EXPECT_EQ(t2().boilersList->itemText(10), "11 и более");
-    EXPECT_EQ(t2().boilersLabel->text(), "Количество  работающих котлоагрегатов в котельной:");
+    EXPECT_EQ(control<EditableList>(t2(), u"capacityList")->currentText(), "менее 0,5 Гкал/час");
+    EXPECT_EQ(control<EditableList>(t2(), u"boilersList")->itemText(10), "11 и более");
+    EXPECT_EQ(control<QLabel>(t2(), u"boilersLabel")->text(),
+              "Количество  работающих котлоагрегатов в котельной:");
 }
 
 TEST_F(BoilerPages, EveryPickRecalculatesAtOnce)
 {
     activate(&t2());
-    EXPECT_EQ(t2().totalLabel->text(), BoilerTotal);
-    EXPECT_EQ(QApplication::focusWidget(), t2().printButton);
-    pick(t2().vatList, 1); // без НДС
-    EXPECT_EQ(t2().totalLabel->text(), "49090,27");
-    pick(t2().vatList, -1);
-    pick(t2().expertiseList, 1); // без учета стоимости экспертизы
-    EXPECT_EQ(t2().totalLabel->text(), "53635,66");
-    pick(t2().expertiseList, -1);
+    EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), BoilerTotal);
+    EXPECT_EQ(QApplication::focusWidget(), control<QPushButton>(t2(), u"printButton"));
+    pick(control<EditableList>(t2(), u"vatList"), 1); // без НДС
+    EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), "49090,27");
+    pick(control<EditableList>(t2(), u"vatList"), -1);
+    pick(control<EditableList>(t2(), u"expertiseList"), 1); // без учета стоимости экспертизы
+    EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), "53635,66");
+    pick(control<EditableList>(t2(), u"expertiseList"), -1);
 
     // The largest boiler house: "11 и более", 10 Gcal/h and more, steam, liquid fuel, 5 modes.
-    pick(t2().boilersList, 10);
-    pick(t2().capacityList, -2);
-    pick(t2().boilerKindList, -1);
-    pick(t2().fuelList, -2);
-    pick(t2().firingModesList, 4);
+    pick(control<EditableList>(t2(), u"boilersList"), 10);
+    pick(control<EditableList>(t2(), u"capacityList"), -2);
+    pick(control<EditableList>(t2(), u"boilerKindList"), -1);
+    pick(control<EditableList>(t2(), u"fuelList"), -2);
+    pick(control<EditableList>(t2(), u"firingModesList"), 4);
     EXPECT_EQ(program->boilerCalculation().quantities().BoilerNorm, 505);
     EXPECT_EQ(program->boilerCalculation().quantities().DiagNorm, 230);
     EXPECT_EQ(program->boilerCalculation().quantities().ExpertiseRate, 0.07);
-    EXPECT_EQ(t2().totalLabel->text(), "651634,27");
+    EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), "651634,27");
 }
 
 TEST_F(BoilerPages, FactorsChangeOnlyThroughTheirLists)
 {
     activate(&t2());
-    pick(t2().boilersList, 6); // the user's pick: 7 boilers
+    pick(control<EditableList>(t2(), u"boilersList"), 6); // the user's pick: 7 boilers
     EXPECT_EQ(program->boilerCalculation().quantities().BoilerNorm, 355);
-    const QString total = t2().totalLabel->text();
+    const QString total = control<QLabel>(t2(), u"totalLabel")->text();
 
-    t2().boilersList->lineEdit()->selectAll();
-    type(t2().boilersList->lineEdit(), QStringLiteral("двенадцать"));
-    EXPECT_EQ(t2().boilersList->currentIndex(), -1);
+    control<EditableList>(t2(), u"boilersList")->lineEdit()->selectAll();
+    type(control<EditableList>(t2(), u"boilersList")->lineEdit(), QStringLiteral("двенадцать"));
+    EXPECT_EQ(control<EditableList>(t2(), u"boilersList")->currentIndex(), -1);
     EXPECT_EQ(program->boilerCalculation().quantities().BoilerNorm, 355);
     EXPECT_EQ(program->boilerCalculation().quantities().DiagBoilersCoef, 3.8);
-    EXPECT_EQ(t2().totalLabel->text(), total);
+    EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), total);
 }
 
 TEST_F(BoilerPages, EmptySalaryShowsTheErrorOnTheFirstVisit)
 {
     activate(&t1());
-    t1().salaryEdit->clear();
-    click(t1().nextButton);
+    control<QLineEdit>(t1(), u"salaryEdit")->clear();
+    click(control<QPushButton>(t1(), u"nextButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher->messages.isEmpty(); }));
     EXPECT_TRUE(t2().isVisible());
     EXPECT_FALSE(t1().isVisible());
     EXPECT_EQ(takeMessages(),
               QStringList{"НП ДАЛКО - Vivazuzudud|'' is not a valid floating point value."});
-    EXPECT_EQ(t2().totalLabel->text(), "0 руб.");
+    EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), "0 руб.");
     EXPECT_EQ(program->boilerCalculation().quantities().HourlyWage,
               178.57); // the failing step assigned nothing
 }

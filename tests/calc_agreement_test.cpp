@@ -59,10 +59,12 @@ class CalcAgreement : public GuiTest {
         for (const auto &[name, value] : calculation.namedQuantities())
             out.lines << name + u'\t' + numberToText(value, format.decimal);
         if (kind == report::Calculator::General)
-            out.lines << "Label7\t" + program->generalCostPage().costPerSquareMetreLabel->text();
+            out.lines << "Label7\t" +
+                             control<QLabel>(program->generalCostPage(), u"costPerSquareMetreLabel")
+                                 ->text();
         out.lines << "Label11\t" + (kind == report::Calculator::General
-                                        ? program->generalCostPage().totalLabel
-                                        : program->boilerCostPage().totalLabel)
+                                        ? control<QLabel>(program->generalCostPage(), u"totalLabel")
+                                        : control<QLabel>(program->boilerCostPage(), u"totalLabel"))
                                        ->text();
         if (computed)
             program->errors.run([&] {

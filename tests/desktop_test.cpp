@@ -72,7 +72,7 @@ TEST_F(QtTexts, FileDialogSpeaksTheUsersLanguage)
         program->createWindows();
         QStringList seen;
         watcher->inspectFileDialog = [&](QFileDialog *dialog) { seen = buttonTexts(dialog); };
-        click(program->generalCustomerPage().loadButton);
+        click(control<QPushButton>(program->generalCustomerPage(), u"loadButton"));
         EXPECT_EQ(seen, c.buttons) << c.locale;
         watcher->inspectFileDialog = nullptr;
     }
@@ -186,19 +186,25 @@ TEST_F(AccessibleNames, EveryInputControlOfThePagesHasOne)
 
     // Each by what it holds.
     const std::pair<QWidget *, const char *> named[] = {
-        {program->generalCustomerPage().customerEdit, "Заказчик:"},
-        {program->boilerCustomerPage().salaryEdit,
+        {control<QLineEdit>(program->generalCustomerPage(), u"customerEdit"), "Заказчик:"},
+        {control<QLineEdit>(program->boilerCustomerPage(), u"salaryEdit"),
          "Средний уровень зароботной платы организации руб/мес."},
-        {program->boilerCustomerPage().regionalEdit, "Районный коэффициент,%"},
-        {program->consumptionPage().consumptionEdits[0],
+        {control<QLineEdit>(program->boilerCustomerPage(), u"regionalEdit"),
+         "Районный коэффициент,%"},
+        {control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0),
          "Годовое потребление электрической энергии"},
-        {program->consumptionPage().consumptionEdits[8], "Годовое потребление сжиженного газа"},
-        {program->consumptionPage().yearList, "Потребление топливно-энергетических ресурсов за"},
-        {program->generalCostPage().branchList, "Отраслевая принадлежность объекта (объектов)"},
-        {program->generalCostPage().areaEdit, "Площадь обследуемых объектов (общая)"},
-        {program->generalCostPage().vatList, "НДС"},
-        {program->boilerCostPage().fuelList, "Вид сжигаемого топлива:"},
-        {program->boilerCostPage().expertiseList, "Стоимость экспертизы"},
+        {control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 8),
+         "Годовое потребление сжиженного газа"},
+        {control<EditableList>(program->consumptionPage(), u"yearList"),
+         "Потребление топливно-энергетических ресурсов за"},
+        {control<EditableList>(program->generalCostPage(), u"branchList"),
+         "Отраслевая принадлежность объекта (объектов)"},
+        {control<QLineEdit>(program->generalCostPage(), u"areaEdit"),
+         "Площадь обследуемых объектов (общая)"},
+        {control<EditableList>(program->generalCostPage(), u"vatList"), "НДС"},
+        {control<EditableList>(program->boilerCostPage(), u"fuelList"), "Вид сжигаемого топлива:"},
+        {control<EditableList>(program->boilerCostPage(), u"expertiseList"),
+         "Стоимость экспертизы"},
     };
     for (const auto &[control, name] : named)
         EXPECT_EQ(accessibleName(control), QString::fromUtf8(name)) << name;
@@ -237,25 +243,31 @@ class DialogFolders : public GuiTest {
 
 TEST_F(DialogFolders, OpenInTheFolderLastUsedAcrossRuns)
 {
-    EXPECT_EQ(folderOf(program->generalCustomerPage().loadButton), QDir::homePath());
-    EXPECT_EQ(folderOf(program->boilerCostPage().saveReportButton), QDir::homePath());
+    EXPECT_EQ(folderOf(control<QPushButton>(program->generalCustomerPage(), u"loadButton")),
+              QDir::homePath());
+    EXPECT_EQ(folderOf(control<QPushButton>(program->boilerCostPage(), u"saveReportButton")),
+              QDir::homePath());
 
     const QString folder = reports.filePath(QStringLiteral("отчеты"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/котельная.rvj");
     report::writeFile(file, BoilerDefaults);
-    folderOf(program->boilerCustomerPage().loadButton, file);
-    EXPECT_EQ(folderOf(program->generalCostPage().saveReportButton), folder);
-    EXPECT_EQ(folderOf(program->boilerCostPage().saveReportButton), folder);
+    folderOf(control<QPushButton>(program->boilerCustomerPage(), u"loadButton"), file);
+    EXPECT_EQ(folderOf(control<QPushButton>(program->generalCostPage(), u"saveReportButton")),
+              folder);
+    EXPECT_EQ(folderOf(control<QPushButton>(program->boilerCostPage(), u"saveReportButton")),
+              folder);
 
     // The next run.
     program = std::make_unique<Program>();
     program->createWindows();
-    EXPECT_EQ(folderOf(program->generalCustomerPage().loadButton), folder);
+    EXPECT_EQ(folderOf(control<QPushButton>(program->generalCustomerPage(), u"loadButton")),
+              folder);
 
     // A folder that is gone since: home again.
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(folderOf(program->boilerCustomerPage().loadButton), QDir::homePath());
+    EXPECT_EQ(folderOf(control<QPushButton>(program->boilerCustomerPage(), u"loadButton")),
+              QDir::homePath());
 }
 
 // A name typed into the load dialog and confirmed with Enter while the dialog suggests names:
@@ -288,25 +300,29 @@ TEST_F(DialogFolders, NothingOfTheDialogStaysAfterANameTypedAndEnter)
         suggested = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
         QTest::keyClick(target(), Qt::Key_Return);
     };
-    click(program->generalCustomerPage().loadButton);
+    click(control<QPushButton>(program->generalCustomerPage(), u"loadButton"));
     watcher->inspectFileDialog = nullptr;
     EXPECT_TRUE(suggested) << "the dialog suggested no name";
     EXPECT_EQ(takeMessages(), QStringList());
-    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Проба»");
+    EXPECT_EQ(control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->text(),
+              "ООО «Проба»");
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     for (QWidget *window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->isVisible() && window->windowType() == Qt::Popup)
             << window->metaObject()->className();
-    const bool checked = program->generalCustomerPage().customerNotGivenCheck->isChecked();
-    click(program->generalCustomerPage().customerNotGivenCheck);
-    EXPECT_NE(program->generalCustomerPage().customerNotGivenCheck->isChecked(), checked);
+    const bool checked =
+        control<QCheckBox>(program->generalCustomerPage(), u"customerNotGivenCheck")->isChecked();
+    click(control<QCheckBox>(program->generalCustomerPage(), u"customerNotGivenCheck"));
+    EXPECT_NE(
+        control<QCheckBox>(program->generalCustomerPage(), u"customerNotGivenCheck")->isChecked(),
+        checked);
 }
 
 // Whatever a session does, the program keeps its settings in one file,
 // ~/.config/dalko/dalko.conf.
 TEST_F(DialogFolders, OneSettingsFile)
 {
-    program->boilerCustomerPage().salaryEdit->setText("30000");
+    control<QLineEdit>(program->boilerCustomerPage(), u"salaryEdit")->setText("30000");
     activate(&program->boilerCostPage());
     ASSERT_TRUE(withPreview(&program->boilerCostPage(), [&](estimate::EstimatePreview &preview) {
         watcher->fileToChoose = reports.filePath("Смета");
@@ -316,7 +332,7 @@ TEST_F(DialogFolders, OneSettingsFile)
         << takeMessages().join(u'\n').toStdString();
     const QString file = reports.filePath("котельная.rvj");
     report::writeFile(file, BoilerDefaults);
-    folderOf(program->boilerCustomerPage().loadButton, file);
+    folderOf(control<QPushButton>(program->boilerCustomerPage(), u"loadButton"), file);
     program.reset(); // the dialogs keep their own state until they go
 
     QStringList files;

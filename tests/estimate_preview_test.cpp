@@ -66,7 +66,7 @@ class EstimatePreviewTest : public GuiTest {
 
     void enterGeneralWorkedExample()
     {
-        program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
+        control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(ExampleGas);
         activate(&program->generalCostPage());
     }
 
@@ -187,7 +187,7 @@ TEST_F(EstimatePreviewTest, AnOverlongLayoutIsRefusedBeforeThePreviewOpens)
                    "</body></html>");
     }
     const auto removeOwn = qScopeGuard([&] { QFile::remove(own); });
-    program->boilerCustomerPage().salaryEdit->setText("30000");
+    control<QLineEdit>(program->boilerCustomerPage(), u"salaryEdit")->setText("30000");
     activate(&program->boilerCostPage());
     EXPECT_FALSE(withPreview(&program->boilerCostPage(), [](auto &) {}));
     const QStringList boxes = takeMessages();
@@ -273,16 +273,16 @@ TEST_F(EstimatePreviewTest, WhatTheTemplateLeftOutIsSaidOnceTheEstimateIsMade)
 
 TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)
 {
-    program->generalCustomerPage().salaryEdit->setText("");
+    control<QLineEdit>(program->generalCustomerPage(), u"salaryEdit")->setText("");
     enterGeneralWorkedExample();
     const QString failure = QStringLiteral("'' is not a valid floating point value.");
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + failure});
-    click(program->generalCostPage().printButton);
+    click(control<QPushButton>(program->generalCostPage(), u"printButton"));
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + failure});
     EXPECT_FALSE(withPreview(&program->generalCostPage(), [](auto &) {}));
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + failure});
 
-    program->generalCustomerPage().salaryEdit->setText("30000");
+    control<QLineEdit>(program->generalCustomerPage(), u"salaryEdit")->setText("30000");
     activate(&program->generalCustomerPage());
     activate(&program->generalCostPage());
     EXPECT_EQ(takeMessages(), QStringList());
@@ -292,7 +292,7 @@ TEST_F(EstimatePreviewTest, AnIncompleteCalculationIsRefusedUntilItCompletes)
 
 TEST_F(EstimatePreviewTest, ATotalOutsideTheNormTableIsIncomplete)
 {
-    program->consumptionPage().consumptionEdits[0]->setText("2000000");
+    control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText("2000000");
     activate(&program->generalCostPage());
     const QStringList boxes = takeMessages();
     ASSERT_EQ(boxes.size(), 1);
@@ -300,9 +300,9 @@ TEST_F(EstimatePreviewTest, ATotalOutsideTheNormTableIsIncomplete)
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + Incomplete + boxes[0].mid(BoxTitle.size())});
 
     // A list change recomputes and lifts the refusal once the total is back in the table.
-    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
-    program->generalCostPage().meteringList->setCurrentIndex(1);
-    emit program->generalCostPage().meteringList->picked();
+    control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(ExampleGas);
+    control<EditableList>(program->generalCostPage(), u"meteringList")->setCurrentIndex(1);
+    emit control<EditableList>(program->generalCostPage(), u"meteringList")->picked();
     EXPECT_EQ(takeMessages(), QStringList());
     EXPECT_TRUE(withPreview(&program->generalCostPage(), [](auto &) {}));
 }

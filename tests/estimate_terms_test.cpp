@@ -51,7 +51,7 @@ class EstimateTermsTest : public GuiTest {
                 preview->reject();
             }
         });
-        click(page.previewButton);
+        click(control<QPushButton>(page, u"previewButton"));
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         EXPECT_TRUE(text.waitForFinished());
@@ -63,23 +63,23 @@ TEST_F(EstimateTermsTest, TheDateChosenSetsTheRateAndRecomputesAtOnce)
 {
     BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
-    EXPECT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
-    EXPECT_EQ(page.totalLabel->text(), BoilerTotal);
+    EXPECT_EQ(control<QLabel>(page, u"vatRateLabel")->text(), "НДС 18 % на 31.12.2018");
+    EXPECT_EQ(control<QLabel>(page, u"totalLabel")->text(), BoilerTotal);
 
     ASSERT_TRUE(chooseEstimateTerms(page, QDate(2026, 1, 5)));
-    EXPECT_EQ(page.vatRateLabel->text(), "НДС 22 % на 05.01.2026");
-    EXPECT_EQ(page.totalLabel->text(), BoilerTotal2026);
+    EXPECT_EQ(control<QLabel>(page, u"vatRateLabel")->text(), "НДС 22 % на 05.01.2026");
+    EXPECT_EQ(control<QLabel>(page, u"totalLabel")->text(), BoilerTotal2026);
     EXPECT_EQ(replacement(page, "#ЧИСЛО&"), "05.01.2026");
     EXPECT_EQ(replacement(page, "#Nds&"), "22%");
 
     GeneralCostPage &general = program->generalCostPage();
-    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
+    control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(ExampleGas);
     activate(&general);
-    EXPECT_EQ(general.vatRateLabel->text(), "НДС 22 % на 05.01.2026");
-    EXPECT_EQ(general.totalLabel->text(), GeneralTotal2026 + " руб");
+    EXPECT_EQ(control<QLabel>(general, u"vatRateLabel")->text(), "НДС 22 % на 05.01.2026");
+    EXPECT_EQ(control<QLabel>(general, u"totalLabel")->text(), GeneralTotal2026 + " руб");
     ASSERT_TRUE(chooseEstimateTerms(general, QDate(2025, 12, 31)));
-    EXPECT_EQ(general.vatRateLabel->text(), "НДС 20 % на 31.12.2025");
-    EXPECT_EQ(general.totalLabel->text(), "116409,96 руб");
+    EXPECT_EQ(control<QLabel>(general, u"vatRateLabel")->text(), "НДС 20 % на 31.12.2025");
+    EXPECT_EQ(control<QLabel>(general, u"totalLabel")->text(), "116409,96 руб");
     EXPECT_EQ(replacement(general, "#НДС%&"), "20%");
     EXPECT_EQ(takeMessages(), QStringList());
 }
@@ -103,7 +103,7 @@ TEST_F(EstimateTermsTest, AnEstimateNotDatedOnPurposeBearsTheDayItIsFormed)
 {
     BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
-    ASSERT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
+    ASSERT_EQ(control<QLabel>(page, u"vatRateLabel")->text(), "НДС 18 % на 31.12.2018");
     program->estimateTerms.dateChosen = false; // as if computed on that day, now past
 
     const QDate today = QDate::currentDate();
@@ -113,7 +113,7 @@ TEST_F(EstimateTermsTest, AnEstimateNotDatedOnPurposeBearsTheDayItIsFormed)
     EXPECT_TRUE(printed.contains(todayText)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(rate + '%')) << printed.toStdString();
     EXPECT_FALSE(printed.contains("31.12.2018"));
-    EXPECT_EQ(page.vatRateLabel->text(), "НДС " + rate + " % на " + todayText);
+    EXPECT_EQ(control<QLabel>(page, u"vatRateLabel")->text(), "НДС " + rate + " % на " + todayText);
 
     ASSERT_TRUE(chooseEstimateTerms(page, today));
     EXPECT_FALSE(program->estimateTerms.dateChosen);
@@ -128,7 +128,7 @@ TEST_F(EstimateTermsTest, AFixedRateSurvivesARestartTheDateDoesNot)
     BoilerCostPage &page = program->boilerCostPage();
     activate(&page);
     ASSERT_TRUE(chooseEstimateTerms(page, QDate(2019, 3, 1), "20"));
-    EXPECT_EQ(page.vatRateLabel->text(), "НДС 20 % (установлена)");
+    EXPECT_EQ(control<QLabel>(page, u"vatRateLabel")->text(), "НДС 20 % (установлена)");
     EXPECT_EQ(replacement(page, "#Nds&"), "20%");
     EXPECT_EQ(replacement(page, "#ЧИСЛО&"), "01.03.2019");
 
@@ -138,11 +138,13 @@ TEST_F(EstimateTermsTest, AFixedRateSurvivesARestartTheDateDoesNot)
     EXPECT_EQ(program->estimateTerms.fixedVatPercent, 20);
     program->createWindows();
     activate(&program->boilerCostPage());
-    EXPECT_EQ(program->boilerCostPage().vatRateLabel->text(), "НДС 20 % (установлена)");
+    EXPECT_EQ(control<QLabel>(program->boilerCostPage(), u"vatRateLabel")->text(),
+              "НДС 20 % (установлена)");
 
     // Back to the law: nothing fixed at the next start.
     ASSERT_TRUE(chooseEstimateTerms(program->boilerCostPage(), QDate(2026, 1, 5)));
-    EXPECT_EQ(program->boilerCostPage().vatRateLabel->text(), "НДС 22 % на 05.01.2026");
+    EXPECT_EQ(control<QLabel>(program->boilerCostPage(), u"vatRateLabel")->text(),
+              "НДС 22 % на 05.01.2026");
     EXPECT_EQ(Program().estimateTerms.fixedVatPercent, std::nullopt);
     EXPECT_EQ(takeMessages(), QStringList());
 }
@@ -158,8 +160,8 @@ TEST_F(EstimateTermsTest, ARateThatIsNoRateIsRefusedAndChangesNothing)
                   QStringList{"Параметры сметы|Ставка НДС — число процентов от 0 до 99, "
                               "например 20 или 22."});
     }
-    EXPECT_EQ(page.vatRateLabel->text(), "НДС 18 % на 31.12.2018");
-    EXPECT_EQ(page.totalLabel->text(), BoilerTotal);
+    EXPECT_EQ(control<QLabel>(page, u"vatRateLabel")->text(), "НДС 18 % на 31.12.2018");
+    EXPECT_EQ(control<QLabel>(page, u"totalLabel")->text(), BoilerTotal);
 }
 
 } // namespace

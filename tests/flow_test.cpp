@@ -82,8 +82,9 @@ TEST_F(Flow, WindowsAreCreatedHiddenWithTheirCaptionsAndSizes)
         EXPECT_EQ(e.window->minimumSize() == e.window->maximumSize(), e.fixed) << e.caption;
     }
     EXPECT_TRUE(program->splashScreen().windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(program->splashScreen().versionLabel->text(), "v." DALKO_VERSION);
-    EXPECT_EQ(program->startWindow().generalButton->text(),
+    EXPECT_EQ(control<QLabel>(program->splashScreen(), u"versionLabel")->text(),
+              "v." DALKO_VERSION);
+    EXPECT_EQ(control<QPushButton>(program->startWindow(), u"generalButton")->text(),
               "Определение стоимости работ по энергетическому обследованию ");
 }
 
@@ -93,62 +94,69 @@ TEST_F(Flow, SplashGivesWayToTheChoiceWhenItsTimerFires)
         // As the program starts: the splash's one-shot timer of 4 s runs from its creation.
         Program starting;
         starting.createWindows();
-        const QTimer &timer = *starting.splashScreen().showTimer;
+        const QTimer &timer = *control<QTimer>(starting.splashScreen(), u"showTimer");
         EXPECT_TRUE(timer.isActive());
         EXPECT_TRUE(timer.isSingleShot());
         EXPECT_EQ(timer.interval(), 4000);
     }
     program->splashScreen().show();
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->splashScreen()});
-    program->splashScreen().showTimer->start(0); // fired at once rather than waited for
+    control<QTimer>(program->splashScreen(), u"showTimer")
+        ->start(0); // fired at once rather than waited for
     ASSERT_TRUE(QTest::qWaitFor([&] { return program->startWindow().isVisible(); }, 5000));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->startWindow()});
     EXPECT_TRUE(QTest::qWaitForWindowActive(&program->startWindow()));
-    EXPECT_FALSE(program->splashScreen().showTimer->isActive());
+    EXPECT_FALSE(control<QTimer>(program->splashScreen(), u"showTimer")->isActive());
 }
 
 TEST_F(Flow, GeneralCalculatorForwardAndBackKeepsValues)
 {
     activate(&program->startWindow());
-    click(program->startWindow().generalButton);
+    click(control<QPushButton>(program->startWindow(), u"generalButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCustomerPage()});
-    program->generalCustomerPage().salaryEdit->setText("40000");
+    control<QLineEdit>(program->generalCustomerPage(), u"salaryEdit")->setText("40000");
 
-    click(program->generalCustomerPage().nextButton);
+    click(control<QPushButton>(program->generalCustomerPage(), u"nextButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
-    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().consumptionEdits[0]);
-    program->consumptionPage().consumptionEdits[0]->setText("1000");
+    EXPECT_EQ(QApplication::focusWidget(),
+              control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0));
+    control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText("1000");
 
-    click(program->consumptionPage().backButton); // back
+    click(control<QPushButton>(program->consumptionPage(), u"backButton")); // back
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCustomerPage()));
-    EXPECT_EQ(program->generalCustomerPage().salaryEdit->text(), "40000");
-    click(program->generalCustomerPage().nextButton);
+    EXPECT_EQ(control<QLineEdit>(program->generalCustomerPage(), u"salaryEdit")->text(), "40000");
+    click(control<QPushButton>(program->generalCustomerPage(), u"nextButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
-    EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), "1000");
-    EXPECT_EQ(program->consumptionPage().referenceFuelLabels[0]->text(), "344,5 т.у.т.");
-    EXPECT_EQ(QApplication::focusWidget(), program->consumptionPage().consumptionEdits[0]);
+    EXPECT_EQ(control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->text(),
+              "1000");
+    EXPECT_EQ(control<QLabel>(program->consumptionPage(), u"referenceFuelLabel", 0)->text(),
+              "344,5 т.у.т.");
+    EXPECT_EQ(QApplication::focusWidget(),
+              control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0));
 
-    click(program->consumptionPage().nextButton);
+    click(control<QPushButton>(program->consumptionPage(), u"nextButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->generalCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->generalCostPage()});
-    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);
-    EXPECT_NE(program->generalCostPage().totalLabel->text(), "0 руб.");
-    click(program->generalCostPage().backButton);
+    EXPECT_EQ(QApplication::focusWidget(),
+              control<QPushButton>(program->generalCostPage(), u"printButton"));
+    EXPECT_NE(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(), "0 руб.");
+    click(control<QPushButton>(program->generalCostPage(), u"backButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->consumptionPage()));
 }
 
 TEST_F(Flow, BoilerCalculatorForwardAndBack)
 {
     activate(&program->startWindow());
-    click(program->startWindow().boilerButton);
+    click(control<QPushButton>(program->startWindow(), u"boilerButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
-    click(program->boilerCustomerPage().nextButton);
+    click(control<QPushButton>(program->boilerCustomerPage(), u"nextButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCostPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCostPage()});
-    EXPECT_EQ(program->boilerCostPage().totalLabel->text(), BoilerTotal);
-    EXPECT_EQ(QApplication::focusWidget(), program->boilerCostPage().printButton);
-    click(program->boilerCostPage().backButton);
+    EXPECT_EQ(control<QLabel>(program->boilerCostPage(), u"totalLabel")->text(), BoilerTotal);
+    EXPECT_EQ(QApplication::focusWidget(),
+              control<QPushButton>(program->boilerCostPage(), u"printButton"));
+    click(control<QPushButton>(program->boilerCostPage(), u"backButton"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&program->boilerCustomerPage()));
     EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->boilerCustomerPage()});
 }
@@ -158,21 +166,22 @@ TEST_F(Flow, ComingBackFromAnotherProgramRunsFormActivate)
     QWidget other;
     other.resize(200, 100);
     activate(&program->generalCostPage());
-    EXPECT_EQ(program->generalCostPage().totalLabel->text(),
+    EXPECT_EQ(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(),
               "0 руб"); // no consumption: every amount 0
     activate(&other);
-    program->consumptionPage().consumptionEdits[0]->setText(
-        "1000"); // changes the norm behind the page's back
+    control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)
+        ->setText("1000"); // changes the norm behind the page's back
     activate(&program->generalCostPage());
-    EXPECT_EQ(program->generalCostPage().totalLabel->text(), "161287,92 руб");
-    EXPECT_EQ(QApplication::focusWidget(), program->generalCostPage().printButton);
+    EXPECT_EQ(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(), "161287,92 руб");
+    EXPECT_EQ(QApplication::focusWidget(),
+              control<QPushButton>(program->generalCostPage(), u"printButton"));
 
     activate(&program->boilerCostPage());
     activate(&other);
-    program->boilerCustomerPage().salaryEdit->setText("60000");
+    control<QLineEdit>(program->boilerCustomerPage(), u"salaryEdit")->setText("60000");
     activate(&program->boilerCostPage());
     EXPECT_EQ(program->boilerCalculation().quantities().HourlyWage, 357.14);
-    EXPECT_NE(program->boilerCostPage().totalLabel->text(), BoilerTotal);
+    EXPECT_NE(control<QLabel>(program->boilerCostPage(), u"totalLabel")->text(), BoilerTotal);
 }
 
 TEST_F(Flow, SplashIsCentred)
@@ -199,11 +208,11 @@ TEST_F(Flow, APageOnAnOrdinaryScreenStandsWholeAtTheCentre)
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(
-        program->generalCustomerPage().nextButton->mapTo(&program->generalCustomerPage(), QPoint()),
-        program->generalCustomerPage().nextButton->mapTo(program->generalCustomerPage().panel,
-                                                         QPoint()) +
-            QPoint(5, 5))
+    EXPECT_EQ(control<QPushButton>(program->generalCustomerPage(), u"nextButton")
+                  ->mapTo(&program->generalCustomerPage(), QPoint()),
+              control<QPushButton>(program->generalCustomerPage(), u"nextButton")
+                      ->mapTo(control<QFrame>(program->generalCustomerPage(), u"panel"), QPoint()) +
+                  QPoint(5, 5))
         << "the controls keep their places";
 }
 
@@ -226,10 +235,12 @@ TEST_F(Flow, APageLargerThanTheScreenScrolls)
     EXPECT_EQ(page.size(), QSize(800, 560));
     auto *scroll = page.findChild<QScrollArea *>("pageScroll");
     ASSERT_NE(scroll, nullptr);
-    scroll->ensureWidgetVisible(page.nextButton); // "Далее", at the bottom right
+    scroll->ensureWidgetVisible(
+        control<QPushButton>(page, u"nextButton")); // "Далее", at the bottom right
     const QRect shown(QPoint(), scroll->viewport()->size());
     EXPECT_TRUE(shown.contains(
-        QRect(page.nextButton->mapTo(scroll->viewport(), QPoint()), page.nextButton->size())));
+        QRect(control<QPushButton>(page, u"nextButton")->mapTo(scroll->viewport(), QPoint()),
+              control<QPushButton>(page, u"nextButton")->size())));
     EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
 }
@@ -261,7 +272,7 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
         report::writeFile(path, c.lines);
         program = std::make_unique<Program>();
         program->createWindows();
-        program->splashScreen().showTimer->start(300);
+        control<QTimer>(program->splashScreen(), u"showTimer")->start(300);
         program->start(path);
         EXPECT_EQ(visibleWindows(), QList<QWidget *>{&program->splashScreen()});
         QWidget *page = c.firstPage(*program);
@@ -270,8 +281,9 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
         EXPECT_TRUE(QTest::qWaitForWindowActive(page));
         EXPECT_EQ(program->calculation(c.calculator).reportLines(), c.lines);
     }
-    EXPECT_EQ(program->boilerCustomerPage().customerEdit->text(), "Котельная №1");
-    EXPECT_TRUE(program->boilerCustomerPage().customerEdit->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(program->boilerCustomerPage(), u"customerEdit")->text(),
+              "Котельная №1");
+    EXPECT_TRUE(control<QLineEdit>(program->boilerCustomerPage(), u"customerEdit")->isEnabled());
 }
 
 TEST_F(Flow, RefusedReportFileAtStartLeavesTheChoiceAfterTheBox)
@@ -290,7 +302,7 @@ TEST_F(Flow, RefusedReportFileAtStartLeavesTheChoiceAfterTheBox)
     for (const auto &c : cases) {
         program = std::make_unique<Program>();
         program->createWindows();
-        program->splashScreen().showTimer->start(100);
+        control<QTimer>(program->splashScreen(), u"showTimer")->start(100);
         program->start(c.path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return program->startWindow().isVisible(); }, 2000));
         const QStringList messages = takeMessages();
@@ -342,8 +354,8 @@ TEST_F(Flow, ClosingAnyWindowEndsTheProgram)
 
 TEST_F(Flow, ExitButtonsEndTheProgram)
 {
-    for (QPushButton *exit :
-         {program->generalCostPage().exitButton, program->boilerCostPage().exitButton}) {
+    for (QPushButton *exit : {control<QPushButton>(program->generalCostPage(), u"exitButton"),
+                              control<QPushButton>(program->boilerCostPage(), u"exitButton")}) {
         present(exit->window());
         QTimer::singleShot(50, exit, [exit] { exit->click(); });
         EXPECT_TRUE(programEnds());

@@ -99,7 +99,7 @@ void GuiTest::SetUp()
     program->estimateTerms = {
         .date = MethodDate, .fixedVatPercent = std::nullopt, .dateChosen = true};
     program->createWindows();
-    program->splashScreen().showTimer->stop();
+    control<QTimer>(program->splashScreen(), u"showTimer")->stop();
 }
 
 void GuiTest::TearDown()
@@ -152,7 +152,7 @@ bool GuiTest::chooseEstimateTerms(CostPage &page, const QDate &date, const QStri
         if (!taken)
             dialog->reject();
     });
-    click(page.termsButton);
+    click(control<QPushButton>(page, u"termsButton"));
     return taken;
 }
 
@@ -183,7 +183,7 @@ bool GuiTest::withPreview(CostPage *page,
         inspect(*preview);
         preview->reject();
     });
-    click(page->previewButton);
+    click(control<QPushButton>(*page, u"previewButton"));
     return opened;
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "controlbyname.h"
 #include "qstring_print.h"
 
 #include <gtest/gtest.h>

@@ -93,12 +93,12 @@ class Hostile : public GuiTest {
         for (int row = 0; row < general::ResourceCount; ++row) {
             ASSERT_TRUE(std::isfinite(program->generalCalculation().fuel().ReferenceFuel[row]))
                 << context;
-            EXPECT_EQ(f2.referenceFuelLabels[row]->text(),
+            EXPECT_EQ(control<QLabel>(f2, u"referenceFuelLabel", row)->text(),
                       numberToText(program->generalCalculation().fuel().ReferenceFuel[row], u',') +
                           " т.у.т.")
                 << context;
         }
-        EXPECT_EQ(f2.totalLabel->text(),
+        EXPECT_EQ(control<QLabel>(f2, u"totalLabel")->text(),
                   numberToText(program->generalCalculation().fuel().ReferenceFuelTotal, u',') +
                       " т.у.т.")
             << context;
@@ -107,7 +107,7 @@ class Hostile : public GuiTest {
              {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.SubtotalCost, q.RegionalSum,
               q.VatSum, q.CostWithVat, q.ExpertiseSum})
             ASSERT_TRUE(std::isfinite(amount)) << context;
-        EXPECT_EQ(program->generalCostPage().totalLabel->text(),
+        EXPECT_EQ(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(),
                   numberToText(R2(q.totalCost()).value(), u',') + " руб")
             << context;
     }
@@ -118,7 +118,8 @@ class Hostile : public GuiTest {
         for (double amount : {q.HourlyWage, q.LabourCost, q.OverheadSum, q.ProfitSum, q.RegionalSum,
                               q.CostNoVat, q.VatSum, q.CostWithVat, q.ExpertiseSum, q.TotalCost})
             ASSERT_TRUE(std::isfinite(amount)) << context;
-        EXPECT_EQ(program->boilerCostPage().totalLabel->text(), numberToText(q.TotalCost, u','))
+        EXPECT_EQ(control<QLabel>(program->boilerCostPage(), u"totalLabel")->text(),
+                  numberToText(q.TotalCost, u','))
             << context;
     }
 
@@ -129,46 +130,52 @@ class Hostile : public GuiTest {
         // A box that comes late still shows up in the next case's takeMessages.
         program = std::make_unique<Program>();
         program->createWindows();
-        program->splashScreen().showTimer->stop();
+        control<QTimer>(program->splashScreen(), u"showTimer")->stop();
     }
 };
 
 TEST_F(Hostile, GeneralCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"GeneralCustomerPage Edit2", [](Program &p) { return p.generalCustomerPage().salaryEdit; },
-         "", Outcome::NotConverted},
+        {"GeneralCustomerPage Edit2",
+         [](Program &p) { return control<QLineEdit>(p.generalCustomerPage(), u"salaryEdit"); }, "",
+         Outcome::NotConverted},
         {"GeneralCustomerPage Edit3",
-         [](Program &p) { return p.generalCustomerPage().overheadsEdit; }, "1E300",
-         Outcome::Invalid},
+         [](Program &p) { return control<QLineEdit>(p.generalCustomerPage(), u"overheadsEdit"); },
+         "1E300", Outcome::Invalid},
         {"GeneralCustomerPage Edit7",
-         [](Program &p) { return p.generalCustomerPage().regionalEdit; }, "1E4931",
-         Outcome::Overflow},
+         [](Program &p) { return control<QLineEdit>(p.generalCustomerPage(), u"regionalEdit"); },
+         "1E4931", Outcome::Overflow},
         {"ConsumptionPage Edit3",
-         [](Program &p) { return p.consumptionPage().consumptionEdits[2]; }, "1E4000",
-         Outcome::Computes},
-        {"GeneralCostPage Edit1", [](Program &p) { return p.generalCostPage().areaEdit; }, "abc",
+         [](Program &p) { return control<QLineEdit>(p.consumptionPage(), u"consumptionEdit", 2); },
+         "1E4000", Outcome::Computes},
+        {"GeneralCostPage Edit1",
+         [](Program &p) { return control<QLineEdit>(p.generalCostPage(), u"areaEdit"); }, "abc",
          Outcome::Computes},
     };
     for (const FieldCase &c : cases) {
         const QString text = QString::fromUtf8(c.text);
         const std::string context = std::string(c.field) + " = '" + c.text + "'";
         restart();
-        program->consumptionPage().consumptionEdits[0]->setText("1000");
+        control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText("1000");
         QLineEdit *edit = c.edit(*program);
         edit->setText(text);
         EXPECT_EQ(edit->text(), text) << context;
-        const QString totalBefore = program->generalCostPage().totalLabel->text();
+        const QString totalBefore =
+            control<QLabel>(program->generalCostPage(), u"totalLabel")->text();
         activate(&program->generalCostPage());
         expectOutcome(c.outcome, text, context);
         if (c.outcome == Outcome::Computes)
             expectGeneralShowsItsQuantities(context);
         else
-            EXPECT_EQ(program->generalCostPage().totalLabel->text(), totalBefore) << context;
+            EXPECT_EQ(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(),
+                      totalBefore)
+                << context;
         expectNoInfiniteLabels(context);
     }
     EXPECT_EQ(program->generalCalculation().fuel().ReferenceFuel[2], 0);
-    EXPECT_EQ(program->generalCostPage().costPerSquareMetreLabel->text(), "0 руб/кв.м");
+    EXPECT_EQ(control<QLabel>(program->generalCostPage(), u"costPerSquareMetreLabel")->text(),
+              "0 руб/кв.м");
 }
 
 TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
@@ -176,21 +183,22 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
     for (const char *text : {"1E16", "2000000", "-1000"}) {
         const std::string context = std::string("ConsumptionPage Edit1 = '") + text + "'";
         restart();
-        program->consumptionPage().consumptionEdits[0]->setText(text);
+        control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(text);
         activate(&program->generalCostPage());
         const double total = program->generalCalculation().fuel().ReferenceFuelTotal;
         ASSERT_TRUE(std::isfinite(total)) << context;
         EXPECT_FALSE(general::normDefined(total)) << context;
-        EXPECT_TRUE(
-            program->consumptionPage().normWarning->isVisibleTo(&program->consumptionPage()))
+        EXPECT_TRUE(control<QLabel>(program->consumptionPage(), u"normWarning")
+                        ->isVisibleTo(&program->consumptionPage()))
             << context;
-        EXPECT_EQ(program->consumptionPage().totalLabel->text(),
+        EXPECT_EQ(control<QLabel>(program->consumptionPage(), u"totalLabel")->text(),
                   numberToText(total, u',') + " т.у.т.")
             << context;
         EXPECT_EQ(takeMessages(),
                   QStringList{BoxTitle + errorBoxText(general::normUndefinedMessage(total, u','))})
             << context;
-        EXPECT_EQ(program->generalCostPage().totalLabel->text(), "0 руб.") << context;
+        EXPECT_EQ(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(), "0 руб.")
+            << context;
         expectNoInfiniteLabels(context);
     }
 }
@@ -198,11 +206,14 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
 TEST_F(Hostile, BoilerCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"BoilerCustomerPage Edit2", [](Program &p) { return p.boilerCustomerPage().salaryEdit; },
+        {"BoilerCustomerPage Edit2",
+         [](Program &p) { return control<QLineEdit>(p.boilerCustomerPage(), u"salaryEdit"); },
          "1E300", Outcome::Invalid},
-        {"BoilerCustomerPage Edit4", [](Program &p) { return p.boilerCustomerPage().profitEdit; },
+        {"BoilerCustomerPage Edit4",
+         [](Program &p) { return control<QLineEdit>(p.boilerCustomerPage(), u"profitEdit"); },
          "12.5", Outcome::NotConverted},
-        {"BoilerCustomerPage Edit7", [](Program &p) { return p.boilerCustomerPage().regionalEdit; },
+        {"BoilerCustomerPage Edit7",
+         [](Program &p) { return control<QLineEdit>(p.boilerCustomerPage(), u"regionalEdit"); },
          "-0", Outcome::Computes},
     };
     for (const FieldCase &c : cases) {
@@ -210,13 +221,16 @@ TEST_F(Hostile, BoilerCalculatorFields)
         const std::string context = std::string(c.field) + " = '" + c.text + "'";
         restart();
         c.edit(*program)->setText(text);
-        const QString totalBefore = program->boilerCostPage().totalLabel->text();
+        const QString totalBefore =
+            control<QLabel>(program->boilerCostPage(), u"totalLabel")->text();
         activate(&program->boilerCostPage());
         expectOutcome(c.outcome, text, context);
         if (c.outcome == Outcome::Computes) {
             expectBoilerShowsItsQuantities(context);
         } else {
-            EXPECT_EQ(program->boilerCostPage().totalLabel->text(), totalBefore) << context;
+            EXPECT_EQ(control<QLabel>(program->boilerCostPage(), u"totalLabel")->text(),
+                      totalBefore)
+                << context;
         }
         expectNoInfiniteLabels(context);
     }
@@ -259,18 +273,21 @@ TEST_F(Hostile, BoilerReportFileQuantities)
         activate(&program->boilerCustomerPage());
         // Chosen before the dialog shows: once it is up with its name field focused,
         // selectFile no longer fills that field and the watcher's accept would not close it.
-        program->boilerCustomerPage().openDialog->selectFile(path);
+        control<QFileDialog>(program->boilerCustomerPage(), u"openDialog")->selectFile(path);
         watcher->fileToChoose = path;
-        click(program->boilerCustomerPage().loadButton);
+        click(control<QPushButton>(program->boilerCustomerPage(), u"loadButton"));
         expectOutcome(c.atLoad, text, context + " (loading)");
-        const QString totalBefore = program->boilerCostPage().totalLabel->text();
+        const QString totalBefore =
+            control<QLabel>(program->boilerCostPage(), u"totalLabel")->text();
         activate(&program->boilerCostPage());
         const Outcome onCostPage = c.atLoad == Outcome::Computes ? c.onCostPage : Outcome::Computes;
         expectOutcome(onCostPage, text, context);
         if (onCostPage == Outcome::Computes) {
             expectBoilerShowsItsQuantities(context);
         } else {
-            EXPECT_EQ(program->boilerCostPage().totalLabel->text(), totalBefore) << context;
+            EXPECT_EQ(control<QLabel>(program->boilerCostPage(), u"totalLabel")->text(),
+                      totalBefore)
+                << context;
         }
         expectNoInfiniteLabels(context);
     }

@@ -69,9 +69,10 @@ class JournalWindowTest : public GuiTest {
 
     void enterGeneral(const QString &customer, const QString &fuel = ExampleGas)
     {
-        program->generalCustomerPage().customerEdit->setText(customer);
-        program->generalCustomerPage().objectsEdit->setText(QStringLiteral("Школа № 5"));
-        program->consumptionPage().consumptionEdits[0]->setText(fuel);
+        control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->setText(customer);
+        control<QLineEdit>(program->generalCustomerPage(), u"objectsEdit")
+            ->setText(QStringLiteral("Школа № 5"));
+        control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(fuel);
         activate(&program->generalCostPage());
         // Once the page is active already, as showing the pages again would.
         program->consumptionPage().onActivated();
@@ -98,12 +99,16 @@ class JournalWindowTest : public GuiTest {
             if (window->isVisible())
                 window->reject();
         });
-        click(program->generalCostPage().journalButton);
+        click(control<QPushButton>(program->generalCostPage(), u"journalButton"));
         ASSERT_TRUE(opened);
     }
     QString cell(const JournalWindow &window, int row, journal::Column column)
     {
-        return window.recordsView->model()->index(row, column).data().toString();
+        return control<QTableView>(window, u"recordsView")
+            ->model()
+            ->index(row, column)
+            .data()
+            .toString();
     }
 
     QString journal;
@@ -115,7 +120,7 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     // Issued on a date of the 18 % years: opened again, it gives the same total.
     program->estimateTerms = termsOfIssue(QDate(2018, 12, 31), 0.18);
     enterGeneral(QStringLiteral("ООО «Теплосеть Заречья»"));
-    const QString total = program->generalCostPage().totalLabel->text();
+    const QString total = control<QLabel>(program->generalCostPage(), u"totalLabel")->text();
     const QByteArray inputs =
         report::encode(program->calculation(report::Calculator::General).reportLines());
     issuePdf(dir.filePath("смета.pdf"));
@@ -127,13 +132,13 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     program->estimateTerms = EstimateTerms();
     enterGeneral(QStringLiteral("ИП Сидоров"), QStringLiteral("2902,76"));
     issuePdf(dir.filePath("другая.pdf"));
-    ASSERT_NE(program->generalCostPage().totalLabel->text(), total);
+    ASSERT_NE(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(), total);
 
     withJournal([&](JournalWindow &window) {
-        ASSERT_EQ(window.recordsView->model()->rowCount(), 2);
+        ASSERT_EQ(control<QTableView>(window, u"recordsView")->model()->rowCount(), 2);
         EXPECT_EQ(cell(window, 0, journal::Customer), "ИП Сидоров") << "newest first";
-        type(window.searchEdit, QStringLiteral("заречь"));
-        ASSERT_EQ(window.recordsView->model()->rowCount(), 1);
+        type(control<QLineEdit>(window, u"searchEdit"), QStringLiteral("заречь"));
+        ASSERT_EQ(control<QTableView>(window, u"recordsView")->model()->rowCount(), 1);
         EXPECT_EQ(cell(window, 0, journal::Number), number);
         EXPECT_EQ(cell(window, 0, journal::Objects), "Школа № 5");
         EXPECT_EQ(cell(window, 0, journal::Date), "31.12.2018") << "the estimate's own date";
@@ -143,8 +148,8 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
         EXPECT_EQ(cell(window, 0, journal::Action),
                   QStringLiteral("Сохранена в файл \"%1\"").arg(dir.filePath("смета.pdf")));
         watcher->fileToChoose = dir.filePath("из журнала.rvj");
-        click(window.saveButton);
-        click(window.openButton);
+        click(control<QPushButton>(window, u"saveButton"));
+        click(control<QPushButton>(window, u"openButton"));
     });
     const QStringList said = takeMessages();
     ASSERT_EQ(said.size(), 1);
@@ -156,10 +161,12 @@ TEST_F(JournalWindowTest, AnIssuedEstimateIsFoundByItsCustomerAndOpenedAgain)
     EXPECT_EQ(saved.readAll(), inputs) << "the inputs as \"Сохранить файл отчета\" wrote them";
     EXPECT_TRUE(program->generalCustomerPage().isVisible())
         << "the calculator's first page follows";
-    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Теплосеть Заречья»");
-    EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), ExampleGas);
+    EXPECT_EQ(control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->text(),
+              "ООО «Теплосеть Заречья»");
+    EXPECT_EQ(control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->text(),
+              ExampleGas);
     activate(&program->generalCostPage());
-    EXPECT_EQ(program->generalCostPage().totalLabel->text(), total);
+    EXPECT_EQ(control<QLabel>(program->generalCostPage(), u"totalLabel")->text(), total);
 }
 
 // The user sees the error while the window is open, not once it has closed.
@@ -168,8 +175,8 @@ TEST_F(JournalWindowTest, AnErrorInsideTheWindowIsShownWhileItIsOpen)
     enterGeneral(QStringLiteral("ООО Ромашка"));
     issuePdf(dir.filePath("смета.pdf"));
     withJournal([&](JournalWindow &window) {
-        type(window.searchEdit, QStringLiteral("нет такого заказчика"));
-        click(window.openButton);
+        type(control<QLineEdit>(window, u"searchEdit"), QStringLiteral("нет такого заказчика"));
+        click(control<QPushButton>(window, u"openButton"));
         const QStringList said = takeMessages();
         ASSERT_EQ(said.size(), 1);
         EXPECT_TRUE(window.isVisible());
@@ -193,15 +200,15 @@ TEST_F(JournalWindowTest, AnUnconfirmedNumberIsMarkedVoidOrIssued)
     }
     watcher->answer = QMessageBox::Yes;
     withJournal([&](JournalWindow &window) {
-        ASSERT_EQ(window.recordsView->model()->rowCount(), 2);
+        ASSERT_EQ(control<QTableView>(window, u"recordsView")->model()->rowCount(), 2);
         EXPECT_EQ(cell(window, 0, journal::Status), "не подтверждена");
-        click(window.confirmButton);
+        click(control<QPushButton>(window, u"confirmButton"));
         EXPECT_EQ(cell(window, 0, journal::Status), "выдана");
-        window.recordsView->selectRow(1);
-        click(window.voidButton);
+        control<QTableView>(window, u"recordsView")->selectRow(1);
+        click(control<QPushButton>(window, u"voidButton"));
         EXPECT_EQ(cell(window, 1, journal::Status), "аннулирована");
         EXPECT_EQ(takeMessages().size(), 2) << "each asked first";
-        click(window.voidButton);
+        click(control<QPushButton>(window, u"voidButton"));
         EXPECT_EQ(cell(window, 1, journal::Status), "аннулирована");
         const QStringList said = takeMessages();
         ASSERT_EQ(said.size(), 1);
@@ -221,9 +228,9 @@ TEST_F(JournalWindowTest, TheFilteredListIsExportedForSpreadsheets)
     }
     const QString csv = dir.filePath("журнал.csv");
     withJournal([&](JournalWindow &window) {
-        type(window.searchEdit, QStringLiteral("свет"));
+        type(control<QLineEdit>(window, u"searchEdit"), QStringLiteral("свет"));
         watcher->fileToChoose = csv;
-        click(window.exportButton);
+        click(control<QPushButton>(window, u"exportButton"));
     });
     EXPECT_EQ(takeMessages(), QStringList());
     QFile file(csv);

@@ -30,9 +30,9 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 {
     if (qEnvironmentVariableIsSet("DALKO_PRINT_JOB"))
         GTEST_SKIP() << "a print server is running for the end-to-end test";
-    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
+    control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(ExampleGas);
     activate(&program->generalCostPage());
-    click(program->generalCostPage().printButton);
+    click(control<QPushButton>(program->generalCostPage(), u"printButton"));
     const QStringList seen = takeMessages();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen[0].startsWith(BoxTitle + "В системе не установлен ни один принтер"))
@@ -41,10 +41,10 @@ TEST_F(Printing, WithoutAPrinterNothingIsPrintedAndTheUserIsTold)
 
 TEST_F(Printing, AnUnconvertiblePercentageStopsTheBoilerEstimateFirst)
 {
-    program->boilerCustomerPage().overheadsEdit->setText("");
+    control<QLineEdit>(program->boilerCustomerPage(), u"overheadsEdit")->setText("");
     activate(&program->boilerCostPage());
     EXPECT_EQ(takeMessages(), QStringList{BoxTitle + "'' is not a valid floating point value."});
-    click(program->boilerCostPage().printButton);
+    click(control<QPushButton>(program->boilerCostPage(), u"printButton"));
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle + "Расчет стоимости не завершен, смета не сформирована. "
                                      "'' is not a valid floating point value."});
@@ -102,13 +102,14 @@ class PrintEndToEnd : public GuiTest {
 
 TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
 {
-    program->generalCustomerPage().customerNotGivenCheck->setChecked(false);
-    program->generalCustomerPage().customerEdit->setText("ООО «Теплосеть»");
-    program->generalCustomerPage().objectsEdit->setText("Котельная №3 и тепловые сети");
-    program->consumptionPage().consumptionEdits[0]->setText(ExampleGas);
-    program->generalCostPage().areaEdit->setText("1000");
+    control<QCheckBox>(program->generalCustomerPage(), u"customerNotGivenCheck")->setChecked(false);
+    control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->setText("ООО «Теплосеть»");
+    control<QLineEdit>(program->generalCustomerPage(), u"objectsEdit")
+        ->setText("Котельная №3 и тепловые сети");
+    control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(ExampleGas);
+    control<QLineEdit>(program->generalCostPage(), u"areaEdit")->setText("1000");
     activate(&program->generalCostPage());
-    const QString printed = print(program->generalCostPage().printButton);
+    const QString printed = print(control<QPushButton>(program->generalCostPage(), u"printButton"));
     expectEveryValue(printed, program->generalCalculation().estimateReplacements());
     EXPECT_TRUE(printed.contains(GeneralTotal));
 }
@@ -116,7 +117,7 @@ TEST_F(PrintEndToEnd, GeneralEstimateReachesThePrinter)
 TEST_F(PrintEndToEnd, BoilerEstimateReachesThePrinter)
 {
     activate(&program->boilerCostPage());
-    const QString printed = print(program->boilerCostPage().printButton);
+    const QString printed = print(control<QPushButton>(program->boilerCostPage(), u"printButton"));
     expectEveryValue(printed, program->boilerCalculation().estimateReplacements());
     EXPECT_TRUE(printed.contains(BoilerTotal));
 }
@@ -125,7 +126,7 @@ TEST_F(PrintEndToEnd, ThePrintCarriesTheDateAndRateChosen)
 {
     activate(&program->boilerCostPage());
     ASSERT_TRUE(chooseEstimateTerms(program->boilerCostPage(), QDate(2026, 1, 5)));
-    const QString printed = print(program->boilerCostPage().printButton);
+    const QString printed = print(control<QPushButton>(program->boilerCostPage(), u"printButton"));
     expectEveryValue(printed, program->boilerCalculation().estimateReplacements());
     for (const QString &value : QStringList{"05.01.2026", "22%", BoilerTotal2026})
         EXPECT_TRUE(printed.contains(value)) << value.toStdString();
@@ -142,7 +143,7 @@ TEST_F(PrintEndToEnd, ThePreviewPrintsOnlyThroughThePrintDialog)
                 qobject_cast<estimate::EstimatePreview *>(QApplication::activeModalWidget()))
             preview->reject();
     });
-    click(program->boilerCostPage().previewButton);
+    click(control<QPushButton>(program->boilerCostPage(), u"previewButton"));
     QTest::qWait(1000);
     EXPECT_FALSE(QFileInfo::exists(job)) << "closing the preview printed";
 
@@ -158,7 +159,8 @@ TEST_F(PrintEndToEnd, ThePreviewPrintsOnlyThroughThePrintDialog)
         preview->printAction()->trigger();
         preview->reject();
     });
-    const QString printed = print(program->boilerCostPage().previewButton);
+    const QString printed =
+        print(control<QPushButton>(program->boilerCostPage(), u"previewButton"));
     expectEveryValue(printed, program->boilerCalculation().estimateReplacements());
 }
 

@@ -50,41 +50,46 @@ class ReportPages : public GuiTest {
     void saveGeneralAs(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->generalCostPage().saveReportButton);
+        click(control<QPushButton>(program->generalCostPage(), u"saveReportButton"));
     }
     void saveBoilerAs(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->boilerCostPage().saveReportButton);
+        click(control<QPushButton>(program->boilerCostPage(), u"saveReportButton"));
     }
     void loadGeneral(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->generalCustomerPage().loadButton);
+        click(control<QPushButton>(program->generalCustomerPage(), u"loadButton"));
     }
     void loadBoiler(const QString &name)
     {
         watcher->fileToChoose = path(name);
-        click(program->boilerCustomerPage().loadButton);
+        click(control<QPushButton>(program->boilerCustomerPage(), u"loadButton"));
     }
     QStringList generalState() const
     {
         const Program &p = *program;
         QStringList state;
-        for (QLineEdit *e :
-             {p.generalCustomerPage().customerEdit, p.generalCustomerPage().placeEdit,
-              p.generalCustomerPage().objectsEdit, p.generalCustomerPage().salaryEdit,
-              p.generalCustomerPage().overheadsEdit, p.generalCustomerPage().profitEdit,
-              p.generalCustomerPage().regionalEdit, p.generalCostPage().areaEdit})
+        for (QLineEdit *e : {control<QLineEdit>(p.generalCustomerPage(), u"customerEdit"),
+                             control<QLineEdit>(p.generalCustomerPage(), u"placeEdit"),
+                             control<QLineEdit>(p.generalCustomerPage(), u"objectsEdit"),
+                             control<QLineEdit>(p.generalCustomerPage(), u"salaryEdit"),
+                             control<QLineEdit>(p.generalCustomerPage(), u"overheadsEdit"),
+                             control<QLineEdit>(p.generalCustomerPage(), u"profitEdit"),
+                             control<QLineEdit>(p.generalCustomerPage(), u"regionalEdit"),
+                             control<QLineEdit>(p.generalCostPage(), u"areaEdit")})
             state << e->text();
         for (int n = 0; n < 9; ++n)
-            state << p.consumptionPage().consumptionEdits[n]->text()
-                  << p.consumptionPage().referenceFuelLabels[n]->text();
-        for (EditableList *l : {p.generalCostPage().branchList, p.generalCostPage().locationList,
-                                p.generalCostPage().meteringList, p.generalCostPage().expertiseList,
-                                p.generalCostPage().vatList})
+            state << control<QLineEdit>(p.consumptionPage(), u"consumptionEdit", n)->text()
+                  << control<QLabel>(p.consumptionPage(), u"referenceFuelLabel", n)->text();
+        for (EditableList *l : {control<EditableList>(p.generalCostPage(), u"branchList"),
+                                control<EditableList>(p.generalCostPage(), u"locationList"),
+                                control<EditableList>(p.generalCostPage(), u"meteringList"),
+                                control<EditableList>(p.generalCostPage(), u"expertiseList"),
+                                control<EditableList>(p.generalCostPage(), u"vatList")})
             state << QString::number(l->currentIndex());
-        return state << p.consumptionPage().totalLabel->text()
+        return state << control<QLabel>(p.consumptionPage(), u"totalLabel")->text()
                      << QString::number(p.generalCalculation().fuel().BaseNorm);
     }
 
@@ -119,7 +124,7 @@ TEST_F(ReportPages, NamesAndReplacingAnExistingFile)
     EXPECT_FALSE(QFile::exists(path("отчет.rvj.rvj")));
 
     watcher->fileToChoose.clear(); // cancel: nothing written, nothing said
-    click(program->boilerCostPage().saveReportButton);
+    click(control<QPushButton>(program->boilerCostPage(), u"saveReportButton"));
     EXPECT_EQ(watcher->fileDialogs, 3);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
@@ -138,15 +143,15 @@ TEST_F(ReportPages, SaveThatCannotBeCreatedSaysSo)
 TEST_F(ReportPages, LettersWindows1251LacksAreKept)
 {
     const QString tatar = QStringLiteral("ООО «Җәүһәр»");
-    program->generalCustomerPage().customerNotGivenCheck->setChecked(false);
-    program->generalCustomerPage().customerEdit->setText(tatar);
+    control<QCheckBox>(program->generalCustomerPage(), u"customerNotGivenCheck")->setChecked(false);
+    control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->setText(tatar);
     saveGeneralAs("татарский");
     EXPECT_EQ(takeMessages(), QStringList{"Information|Файл сохранен в кодировке UTF-8: в "
                                           "названиях есть буквы, которых нет в Windows-1251"});
     EXPECT_TRUE(contents(path("татарский.rvj")).startsWith("\xEF\xBB\xBF" + tatar.toUtf8()));
-    program->generalCustomerPage().customerEdit->setText("x");
+    control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->setText("x");
     loadGeneral("татарский.rvj");
-    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), tatar);
+    EXPECT_EQ(control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->text(), tatar);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
 
@@ -160,10 +165,12 @@ TEST_F(ReportPages, LinesNotTakenAsWrittenAreNamed)
     lines[19] = "99";
     writeBytes(path("странный.rvj"), windowsLines(lines));
     loadGeneral("странный.rvj");
-    EXPECT_EQ(program->consumptionPage().consumptionEdits[0]->text(), "1 234,5");
+    EXPECT_EQ(control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->text(),
+              "1 234,5");
     EXPECT_EQ(program->generalCalculation().fuel().ReferenceFuel[0], 0);
     EXPECT_EQ(program->generalCalculation().fuel().ReferenceFuel[3], 0);
-    EXPECT_EQ(program->generalCostPage().expertiseList->currentIndex(), -1);
+    EXPECT_EQ(control<EditableList>(program->generalCostPage(), u"expertiseList")->currentIndex(),
+              -1);
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle +
                           "Файл отчета загружен, но не всё в нем понятно:\n"
@@ -183,32 +190,42 @@ TEST_F(ReportPages, LinesNotTakenAsWrittenAreNamed)
 TEST_F(ReportPages, GeneralRoundTripRecomputesTheHiddenPage)
 {
     Program &p = *program;
-    p.generalCustomerPage().customerNotGivenCheck->setChecked(false);
+    control<QCheckBox>(p.generalCustomerPage(), u"customerNotGivenCheck")->setChecked(false);
     const QStringList texts{"ООО «Тепло»", "г. Зарбинск", "Школа №5", "45000", "40", "30", "20"};
-    QLineEdit *first[] = {p.generalCustomerPage().customerEdit,  p.generalCustomerPage().placeEdit,
-                          p.generalCustomerPage().objectsEdit,   p.generalCustomerPage().salaryEdit,
-                          p.generalCustomerPage().overheadsEdit, p.generalCustomerPage().profitEdit,
-                          p.generalCustomerPage().regionalEdit};
+    QLineEdit *first[] = {control<QLineEdit>(p.generalCustomerPage(), u"customerEdit"),
+                          control<QLineEdit>(p.generalCustomerPage(), u"placeEdit"),
+                          control<QLineEdit>(p.generalCustomerPage(), u"objectsEdit"),
+                          control<QLineEdit>(p.generalCustomerPage(), u"salaryEdit"),
+                          control<QLineEdit>(p.generalCustomerPage(), u"overheadsEdit"),
+                          control<QLineEdit>(p.generalCustomerPage(), u"profitEdit"),
+                          control<QLineEdit>(p.generalCustomerPage(), u"regionalEdit")};
     for (int i = 0; i < 7; ++i)
         first[i]->setText(texts[i]);
     for (int n = 0; n < 9; ++n)
-        p.consumptionPage().consumptionEdits[n]->setText(QString::number(100 * (n + 1)));
-    p.generalCostPage().branchList->setCurrentIndex(29);
-    p.generalCostPage().locationList->setCurrentIndex(7);
-    p.generalCostPage().meteringList->setCurrentIndex(1);
-    p.generalCostPage().vatList->setCurrentIndex(1);
-    p.generalCostPage().areaEdit->setText("2500,5");
+        control<QLineEdit>(p.consumptionPage(), u"consumptionEdit", n)
+            ->setText(QString::number(100 * (n + 1)));
+    // Picked as the user picks: the item selected, then the list tells its page.
+    auto pick = [&](const char16_t *list, int item) {
+        EditableList *picked = control<EditableList>(p.generalCostPage(), list);
+        picked->setCurrentIndex(item);
+        emit picked->picked();
+    };
+    pick(u"branchList", 29);
+    pick(u"locationList", 7);
+    pick(u"meteringList", 1);
+    pick(u"vatList", 1);
+    control<QLineEdit>(p.generalCostPage(), u"areaEdit")->setText("2500,5");
     const QStringList before = generalState();
+    ASSERT_EQ(before.mid(before.size() - 7, 5), (QStringList{"29", "7", "1", "0", "1"}));
     saveGeneralAs("полный");
 
+    for (const char16_t *list : {u"branchList", u"locationList", u"meteringList", u"vatList"})
+        pick(list, 0);
     for (QLineEdit *e : first)
         e->setText("x");
-    for (QLineEdit *e : p.consumptionPage().consumptionEdits)
-        e->setText("7");
-    for (EditableList *l : {p.generalCostPage().branchList, p.generalCostPage().locationList,
-                            p.generalCostPage().meteringList, p.generalCostPage().vatList})
-        l->setCurrentIndex(0);
-    p.generalCostPage().areaEdit->setText("1");
+    for (int n = 0; n < general::ResourceCount; ++n)
+        control<QLineEdit>(p.consumptionPage(), u"consumptionEdit", n)->setText("7");
+    control<QLineEdit>(p.generalCostPage(), u"areaEdit")->setText("1");
     ASSERT_NE(generalState(), before);
 
     loadGeneral("полный.rvj");
@@ -228,13 +245,17 @@ TEST_F(ReportPages, BoilerFileSetsFactorsAndTheCheckBox)
     lines[16] = "1";   // FuelCoef of liquid fuel, not the list's default
     writeBytes(path("к.rvj"), windowsLines(lines));
     loadBoiler("к.rvj");
-    EXPECT_FALSE(p.boilerCustomerPage().customerNotGivenCheck->isChecked());
-    EXPECT_TRUE(p.boilerCustomerPage().customerEdit->isEnabled());
-    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "ООО «Котельная»");
-    EXPECT_EQ(p.boilerCostPage().boilersList->currentText(), "11 и более");
-    EXPECT_EQ(p.boilerCostPage().fuelList->currentIndex(), 0); // the fuel of the loaded factor
+    EXPECT_FALSE(control<QCheckBox>(p.boilerCustomerPage(), u"customerNotGivenCheck")->isChecked());
+    EXPECT_TRUE(control<QLineEdit>(p.boilerCustomerPage(), u"customerEdit")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(p.boilerCustomerPage(), u"customerEdit")->text(),
+              "ООО «Котельная»");
+    EXPECT_EQ(control<EditableList>(p.boilerCostPage(), u"boilersList")->currentText(),
+              "11 и более");
+    EXPECT_EQ(control<EditableList>(p.boilerCostPage(), u"fuelList")->currentIndex(),
+              0); // the fuel of the loaded factor
     EXPECT_EQ(p.boilerCalculation().quantities().FuelCoef, 1);
-    EXPECT_EQ(p.boilerCostPage().totalLabel->text(), "0 руб."); // nothing computes on loading
+    EXPECT_EQ(control<QLabel>(p.boilerCostPage(), u"totalLabel")->text(),
+              "0 руб."); // nothing computes on loading
     activate(&p.boilerCostPage());
     EXPECT_EQ(p.boilerCalculation().quantities().BoilerNorm, 505);
     // (505 × 0,5 × 0,9 × 1 + 85 × 1) × 178,57 with the file's factors, not the lists'.
@@ -245,9 +266,10 @@ TEST_F(ReportPages, BoilerFileSetsFactorsAndTheCheckBox)
     lines[7] = "true";
     writeBytes(path("к.rvj"), windowsLines(lines));
     loadBoiler("к.rvj");
-    EXPECT_TRUE(p.boilerCustomerPage().customerNotGivenCheck->isChecked());
-    EXPECT_FALSE(p.boilerCustomerPage().customerEdit->isEnabled());
-    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "ООО «Котельная»");
+    EXPECT_TRUE(control<QCheckBox>(p.boilerCustomerPage(), u"customerNotGivenCheck")->isChecked());
+    EXPECT_FALSE(control<QLineEdit>(p.boilerCustomerPage(), u"customerEdit")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(p.boilerCustomerPage(), u"customerEdit")->text(),
+              "ООО «Котельная»");
     EXPECT_EQ(p.boilerCalculation().reportLines(), lines);
     EXPECT_TRUE(takeMessages().isEmpty());
 }
@@ -265,11 +287,13 @@ TEST_F(ReportPages, ToleratedFormats)
     }
     const QByteArray utf8 = "\xEF\xBB\xBF" + lines.join("\r\n").toUtf8();
     for (const QByteArray &bytes : {lf, cr, utf8}) {
-        program->consumptionPage().consumptionEdits[0]->setText("0");
+        control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText("0");
         writeBytes(path("f.rvj"), bytes);
         loadGeneral("f.rvj");
-        EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "Заказчик");
-        EXPECT_EQ(program->consumptionPage().referenceFuelLabels[0]->text(), "344,5 т.у.т.");
+        EXPECT_EQ(control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->text(),
+                  "Заказчик");
+        EXPECT_EQ(control<QLabel>(program->consumptionPage(), u"referenceFuelLabel", 0)->text(),
+                  "344,5 т.у.т.");
     }
     EXPECT_TRUE(takeMessages().isEmpty());
 }
@@ -292,7 +316,7 @@ TEST_F(ReportPages, RefusedFilesChangeNothing)
     seen = takeMessages();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen[0].contains("не файл отчета")) << seen[0].toStdString();
-    EXPECT_EQ(p.boilerCustomerPage().customerEdit->text(), "не задано");
+    EXPECT_EQ(control<QLineEdit>(p.boilerCustomerPage(), u"customerEdit")->text(), "не задано");
 
     // A short file: the first missing list index stops it before anything is assigned.
     writeBytes(path("short.rvj"), windowsLines(general.mid(0, 10)));
@@ -310,7 +334,7 @@ TEST_F(ReportPages, RefusedFilesChangeNothing)
     ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.rvj")).constData(), 0600), 0);
     for (const QString &name : {path("pipe.rvj"), QStringLiteral("/dev/zero")}) {
         watcher->fileToChoose = name;
-        click(program->generalCustomerPage().loadButton);
+        click(control<QPushButton>(program->generalCustomerPage(), u"loadButton"));
         seen = takeMessages();
         ASSERT_EQ(seen.size(), 1) << name.toStdString();
         EXPECT_TRUE(seen[0].startsWith(BoxTitle + "Cannot open file \"" + name + "\". "))
@@ -327,10 +351,12 @@ TEST_F(ReportPages, IndexOutsideItsListSelectsNothing)
     lines[18] = "$1";
     writeBytes(path("i.rvj"), windowsLines(lines));
     loadGeneral("i.rvj");
-    EXPECT_EQ(program->generalCostPage().branchList->currentIndex(), -1);
-    EXPECT_EQ(program->generalCostPage().branchList->currentText(), "");
-    EXPECT_EQ(program->generalCostPage().locationList->currentIndex(), -1);
-    EXPECT_EQ(program->generalCostPage().meteringList->currentIndex(), 1);
+    EXPECT_EQ(control<EditableList>(program->generalCostPage(), u"branchList")->currentIndex(), -1);
+    EXPECT_EQ(control<EditableList>(program->generalCostPage(), u"branchList")->currentText(), "");
+    EXPECT_EQ(control<EditableList>(program->generalCostPage(), u"locationList")->currentIndex(),
+              -1);
+    EXPECT_EQ(control<EditableList>(program->generalCostPage(), u"meteringList")->currentIndex(),
+              1);
     // Only the index outside the list is named: -1 is the list with nothing chosen.
     EXPECT_EQ(takeMessages(),
               QStringList{BoxTitle + "Файл отчета загружен, но не всё в нем понятно:\n"
@@ -343,11 +369,14 @@ TEST_F(ReportPages, LoadedTextsStayInLockedCustomerFields)
     QStringList lines = GeneralDefaults;
     lines[0] = "ООО «Свет»";
     writeBytes(path("g.rvj"), windowsLines(lines));
-    ASSERT_TRUE(program->generalCustomerPage().customerNotGivenCheck->isChecked());
+    ASSERT_TRUE(
+        control<QCheckBox>(program->generalCustomerPage(), u"customerNotGivenCheck")->isChecked());
     loadGeneral("g.rvj");
-    EXPECT_EQ(program->generalCustomerPage().customerEdit->text(), "ООО «Свет»");
-    EXPECT_FALSE(program->generalCustomerPage().customerEdit->isEnabled());
-    EXPECT_TRUE(program->generalCustomerPage().customerNotGivenCheck->isChecked());
+    EXPECT_EQ(control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->text(),
+              "ООО «Свет»");
+    EXPECT_FALSE(control<QLineEdit>(program->generalCustomerPage(), u"customerEdit")->isEnabled());
+    EXPECT_TRUE(
+        control<QCheckBox>(program->generalCustomerPage(), u"customerNotGivenCheck")->isChecked());
 }
 
 // The fuel and firing-mode lists show the items of the loaded factors, so that the screen
@@ -366,22 +395,31 @@ TEST_F(ReportPages, BoilerListsFollowTheLoadedFactors)
             const std::string context =
                 "fuel " + std::to_string(fuel) + ", modes " + std::to_string(modes);
             activate(&program->boilerCostPage());
-            program->boilerCostPage().fuelList->setCurrentIndex(fuel);
-            emit program->boilerCostPage().fuelList->picked();
-            program->boilerCostPage().firingModesList->setCurrentIndex(modes);
-            emit program->boilerCostPage().firingModesList->picked();
-            const QString total = program->boilerCostPage().totalLabel->text();
+            control<EditableList>(program->boilerCostPage(), u"fuelList")->setCurrentIndex(fuel);
+            emit control<EditableList>(program->boilerCostPage(), u"fuelList")->picked();
+            control<EditableList>(program->boilerCostPage(), u"firingModesList")
+                ->setCurrentIndex(modes);
+            emit control<EditableList>(program->boilerCostPage(), u"firingModesList")->picked();
+            const QString total = control<QLabel>(program->boilerCostPage(), u"totalLabel")->text();
             saveBoilerAs("котельная");
             takeMessages();
             // Another choice on screen, then the file back.
-            program->boilerCostPage().fuelList->setCurrentIndex((fuel + 1) % 3);
-            program->boilerCostPage().firingModesList->setCurrentIndex((modes + 1) % 5);
+            control<EditableList>(program->boilerCostPage(), u"fuelList")
+                ->setCurrentIndex((fuel + 1) % 3);
+            control<EditableList>(program->boilerCostPage(), u"firingModesList")
+                ->setCurrentIndex((modes + 1) % 5);
             activate(&program->boilerCustomerPage());
             loadBoiler("котельная.rvj");
             activate(&program->boilerCostPage());
-            EXPECT_EQ(program->boilerCostPage().fuelList->currentIndex(), fuel) << context;
-            EXPECT_EQ(program->boilerCostPage().firingModesList->currentIndex(), modes) << context;
-            EXPECT_EQ(program->boilerCostPage().totalLabel->text(), total) << context;
+            EXPECT_EQ(control<EditableList>(program->boilerCostPage(), u"fuelList")->currentIndex(),
+                      fuel)
+                << context;
+            EXPECT_EQ(control<EditableList>(program->boilerCostPage(), u"firingModesList")
+                          ->currentIndex(),
+                      modes)
+                << context;
+            EXPECT_EQ(control<QLabel>(program->boilerCostPage(), u"totalLabel")->text(), total)
+                << context;
             EXPECT_EQ(modesInEstimate(), QString::fromUtf16(boiler::FiringModes[modes].text))
                 << context;
         }
@@ -395,9 +433,11 @@ TEST_F(ReportPages, BoilerListsFollowTheLoadedFactors)
     activate(&program->boilerCustomerPage());
     loadBoiler("правка.rvj");
     activate(&program->boilerCostPage());
-    EXPECT_EQ(program->boilerCostPage().firingModesList->currentIndex(), -1);
+    EXPECT_EQ(control<EditableList>(program->boilerCostPage(), u"firingModesList")->currentIndex(),
+              -1);
     EXPECT_EQ(program->boilerCalculation().quantities().DiagNorm, 100);
-    EXPECT_EQ(program->boilerCostPage().fuelList->currentIndex(), boiler::DefaultFuel);
+    EXPECT_EQ(control<EditableList>(program->boilerCostPage(), u"fuelList")->currentIndex(),
+              boiler::DefaultFuel);
     EXPECT_EQ(takeMessages(), QStringList());
 }
 

@@ -40,16 +40,17 @@ CostPage::CostPage(Session &session, const Kind &kind, Calculation &calculation)
 {
     setWindowIcon(QIcon(Session::installDir() + QStringLiteral("/estimate.png")));
     saveReportButton = addLargeButton(
-        "Button4",
+        "saveReportButton",
         {kind.saveButtonX, LargeButtonY, LargeButtonSize.width(), LargeButtonSize.height()},
         QStringLiteral("Сохранить файл отчета"), kind.largeButtonFont);
-    printButton = addLargeButton("Button1", PrintButton, QStringLiteral("Печать сметы"),
+    printButton = addLargeButton("printButton", PrintButton, QStringLiteral("Печать сметы"),
                                  kind.largeButtonFont);
-    backButton = addNavigationButton("Button2", BackButton, QStringLiteral("Назад"));
-    exitButton = addNavigationButton("Button3", ExitButton, QStringLiteral("Выход"));
+    backButton = addNavigationButton("backButton", BackButton, QStringLiteral("Назад"));
+    exitButton = addNavigationButton("exitButton", ExitButton, QStringLiteral("Выход"));
     previewButton =
-        addNavigationButton("Button5", PreviewButton, QStringLiteral("Просмотр сметы…"));
-    journalButton = addNavigationButton("Button7", JournalButton, QStringLiteral("Журнал смет"));
+        addNavigationButton("previewButton", PreviewButton, QStringLiteral("Просмотр сметы…"));
+    journalButton =
+        addNavigationButton("journalButton", JournalButton, QStringLiteral("Журнал смет"));
     saveDialog = report::makeSaveDialog(this);
 
     connect(printButton, &QPushButton::clicked, this, guarded(&CostPage::printOnDefaultPrinter));
@@ -64,10 +65,10 @@ CostPage::CostPage(Session &session, const Kind &kind, Calculation &calculation)
 
 void CostPage::addEstimateTerms(QWidget *costGroup)
 {
-    vatRateLabel = addLabel(costGroup, "VatCaption", m_kind.vatCaption, QString());
+    vatRateLabel = addLabel(costGroup, "vatRateLabel", m_kind.vatCaption, QString());
     vatRateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // In the small face of the bottom row's buttons, not the group's.
-    termsButton = addButton(costGroup, "Button6", m_kind.termsButton,
+    termsButton = addButton(costGroup, "termsButton", m_kind.termsButton,
                             QStringLiteral("Параметры сметы…"), FontSpec{});
     connect(termsButton, &QPushButton::clicked, this, guarded(&CostPage::editEstimateTerms));
     showVatRate();

@@ -36,6 +36,7 @@ class CostPage : public Page {
     void showPreview();           // "Просмотр сметы…"
     void editEstimateTerms();     // "Параметры сметы…"
 
+  protected:
     QPushButton *printButton;      // "Печать сметы"
     QPushButton *saveReportButton; // "Сохранить файл отчета"
     QPushButton *backButton;       // "Назад"
@@ -46,7 +47,6 @@ class CostPage : public Page {
     QPushButton *journalButton;    // "Журнал смет"
     QFileDialog *saveDialog;
 
-  protected:
     // The rate's caption and the terms' button go in the page's cost group.
     void addEstimateTerms(QWidget *costGroup);
     // The lists of expertise and VAT beside the cost share one caption; each gets its own

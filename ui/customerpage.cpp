@@ -43,10 +43,10 @@ struct FinancialRow {
     const char16_t *caption;
 };
 constexpr FinancialRow FinancialRows[] = {
-    {"Edit2", "Label4", 34, u"Средний уровень зароботной платы организации руб/мес."},
-    {"Edit3", "Label5", 67, u"Уровень накладных расходов организации, %"},
-    {"Edit4", "Label6", 100, u"Сметная прибыль, %"},
-    {"Edit7", "Label7", 133, u"Районный коэффициент,%"},
+    {"salaryEdit", "salaryLabel", 34, u"Средний уровень зароботной платы организации руб/мес."},
+    {"overheadsEdit", "overheadsLabel", 67, u"Уровень накладных расходов организации, %"},
+    {"profitEdit", "profitLabel", 100, u"Сметная прибыль, %"},
+    {"regionalEdit", "regionalLabel", 133, u"Районный коэффициент,%"},
 };
 constexpr int FinancialEditX = 307;
 constexpr int FinancialLabelX = 445;
@@ -57,28 +57,29 @@ constexpr QSize FinancialEditSize{121, 27};
 CustomerPage::CustomerPage(Session &session, Calculation &calculation)
     : Page(session, Caption), m_calculation(calculation)
 {
-    customerGroup = addGroup(panel, "GroupBox1", GroupPlace,
+    customerGroup = addGroup(panel, "customerGroup", GroupPlace,
                              QStringLiteral("Информация о заказчике энергетического обследования"));
     customerGroup->setFont(makeFont(GroupFont));
-    customerLabel = addLabel(customerGroup, "Label3", CustomerLabel, QStringLiteral("Заказчик:"));
-    customerEdit = addEdit(customerGroup, "Edit1", CustomerEdit, QString());
-    customerNotGivenCheck =
-        addCheckBox(customerGroup, "CheckBox1", CheckPlace, QStringLiteral("Заказчик не задан"));
+    customerLabel =
+        addLabel(customerGroup, "customerLabel", CustomerLabel, QStringLiteral("Заказчик:"));
+    customerEdit = addEdit(customerGroup, "customerEdit", CustomerEdit, QString());
+    customerNotGivenCheck = addCheckBox(customerGroup, "customerNotGivenCheck", CheckPlace,
+                                        QStringLiteral("Заказчик не задан"));
     customerNotGivenCheck->setFont(makeFont(CheckFont));
     customerNotGivenCheck->setGeometry(
         CheckPlace.x, CheckPlace.y, customerNotGivenCheck->sizeHint().width(),
         std::max(CheckPlace.height, customerNotGivenCheck->sizeHint().height()));
-    placeLabel = addLabel(customerGroup, "Label8", LocationLabel,
+    placeLabel = addLabel(customerGroup, "placeLabel", LocationLabel,
                           QStringLiteral("Место расположения объекта (объектов):"));
-    placeEdit = addEdit(customerGroup, "Edit5", LocationEdit, QString());
+    placeEdit = addEdit(customerGroup, "placeEdit", LocationEdit, QString());
     objectsLabel =
-        addLabel(customerGroup, "Label9", ObjectsLabel,
+        addLabel(customerGroup, "objectsLabel", ObjectsLabel,
                  QStringLiteral("Объект (объекты) подлежащий(-ие) энергетическому обследованию:"));
-    objectsEdit = addEdit(customerGroup, "Edit6", ObjectsEdit, QString());
+    objectsEdit = addEdit(customerGroup, "objectsEdit", ObjectsEdit, QString());
     customerLabel->setBuddy(customerEdit);
     placeLabel->setBuddy(placeEdit);
     objectsLabel->setBuddy(objectsEdit);
-    financialGroup = addGroup(customerGroup, "GroupBox2", FinancialGroup,
+    financialGroup = addGroup(customerGroup, "financialGroup", FinancialGroup,
                               QStringLiteral("Финансово-экономические параметры "));
 
     QLineEdit **edits[] = {&salaryEdit, &overheadsEdit, &profitEdit, &regionalEdit};
@@ -96,11 +97,11 @@ CustomerPage::CustomerPage(Session &session, Calculation &calculation)
         m_numericFilter->bind(*edits[i]);
     }
     loadButton =
-        addButton(customerGroup, "Button2", LoadButton, QStringLiteral("Загрузить данные"));
-    nextButton = addNavigationButton("Button1", NextButton, QStringLiteral("Далее"));
+        addButton(customerGroup, "loadButton", LoadButton, QStringLiteral("Загрузить данные"));
+    nextButton = addNavigationButton("nextButton", NextButton, QStringLiteral("Далее"));
 
     openDialog = new QFileDialog(this);
-    openDialog->setObjectName(QStringLiteral("OpenDialog1"));
+    openDialog->setObjectName(QStringLiteral("openDialog"));
     openDialog->setOption(QFileDialog::DontUseNativeDialog);
     openDialog->setAcceptMode(QFileDialog::AcceptOpen);
     openDialog->setFileMode(QFileDialog::AnyFile);

@@ -28,6 +28,7 @@ class CustomerPage : public Page {
     // Shows the calculation's first page and loads report files into it.
     CustomerPage(Session &session, Calculation &calculation);
 
+  protected:
     QGroupBox *customerGroup;
     QLabel *customerLabel;
     QLineEdit *customerEdit;

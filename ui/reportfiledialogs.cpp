@@ -44,7 +44,7 @@ void showLoadNotes(QWidget *parent, const QStringList &notes)
 QFileDialog *makeSaveDialog(QWidget *page)
 {
     auto *dialog = new QFileDialog(page);
-    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog->setObjectName(QStringLiteral("saveDialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setAcceptMode(QFileDialog::AcceptSave);

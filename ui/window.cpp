@@ -106,13 +106,13 @@ Page::Page(Session &session, const QString &caption, int titleX)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
     panel = new QFrame(surface);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setGeometry(PanelPlace.x, PanelPlace.y, PanelPlace.width, PanelPlace.height);
-    logoLabel = addLabel(panel, "Image1", LogoPlace, QString());
+    logoLabel = addLabel(panel, "logoLabel", LogoPlace, QString());
     logoLabel->setPixmap(Session::picture(QStringLiteral("logo.jpg")));
-    titleLabel = addLabel(panel, "Label1", {titleX, TitleY, 738, 27}, Title, TitleFont);
-    basisLabel = addLabel(panel, "Label2", BasisPlace, Basis, BasisFont);
+    titleLabel = addLabel(panel, "titleLabel", {titleX, TitleY, 738, 27}, Title, TitleFont);
+    basisLabel = addLabel(panel, "basisLabel", BasisPlace, Basis, BasisFont);
     basisLabel->setWordWrap(true);
     basisLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

@@ -85,12 +85,12 @@ class Page : public Window {
     // scrolled to.
     void fitInto(QSize room);
 
+  protected:
+    // The shared header, and the surface the page's own controls stand on.
     QFrame *panel;
     QLabel *logoLabel;
     QLabel *titleLabel;
     QLabel *basisLabel;
-
-  protected:
     QWidget *m_previous = nullptr;
     QWidget *m_next = nullptr;
 
