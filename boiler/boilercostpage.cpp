@@ -15,7 +15,6 @@ namespace dalko {
 namespace {
 
 constexpr Place GroupPlace{8, 176, 1057, 425};
-constexpr FontSpec GroupFont{Face::Times, 16};
 constexpr FontSpec RowFont{Face::Times, 19};
 constexpr FontSpec TotalFont{Face::Times, 19, true};
 constexpr FontSpec LargeButtonFont{Face::Times, 19, true};
@@ -44,14 +43,11 @@ Place rowList(int row) { return {ListX, FirstRowY + row * RowStep, ListWidth, Li
 
 BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
     : CostPage(session,
-               {estimate::BoilerTemplate, TitleX, SaveButtonX, LargeButtonFont, VatCaptionPlace,
-                TermsButtonPlace},
+               {estimate::BoilerTemplate, TitleX, SaveButtonX, LargeButtonFont, GroupPlace,
+                VatCaptionPlace, TermsButtonPlace},
                calculation),
       m_calculation(calculation)
 {
-    costGroup = addGroup(panel, "costGroup", GroupPlace,
-                         QStringLiteral("Характеристика объекта обследования"));
-    costGroup->setFont(makeFont(GroupFont));
     boilersLabel =
         addLabel(costGroup, "boilersLabel", rowLabel(0),
                  QStringLiteral("Количество  работающих котлоагрегатов в котельной:"), RowFont);
@@ -91,7 +87,7 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
     fuelLabel->setBuddy(fuelList);
     firingModesLabel->setBuddy(firingModesList);
     nameCostOptions(expertiseList, vatList);
-    addEstimateTerms(costGroup);
+    addEstimateTerms();
     totalCaption =
         addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
     totalLabel = addLabel(costGroup, "totalLabel", TotalValue, QStringLiteral("0 руб."), TotalFont);
@@ -108,13 +104,10 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
     setTabOrder(backButton, exitButton);
     setTabOrder(exitButton, saveReportButton);
 
-    const std::array<EditableList *, 7> picks = lists();
-    for (std::size_t list = 0; list < picks.size(); ++list)
-        connect(picks[list], &EditableList::picked, this, guarded([this, list, picks] {
-                    m_calculation.select(BoilerCalculation::List(list),
-                                         picks[list]->currentIndex());
-                    recompute();
-                }));
+    takePicks(
+        lists(),
+        [this](int list, int item) { m_calculation.select(BoilerCalculation::List(list), item); },
+        [this] { recompute(); });
     connect(&m_calculation, &Calculation::changed, this, guarded(&BoilerCostPage::showCalculation));
     showCalculation();
 }

@@ -23,7 +23,6 @@ class BoilerCostPage : public CostPage {
     void onActivated() override;
 
   private:
-    QGroupBox *costGroup;
     QLabel *boilersLabel;
     EditableList *boilersList; // working boilers
     QLabel *capacityLabel;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int TitleX = 287;
 constexpr Place GroupPlace{8, 170, 1057, 432};
-constexpr FontSpec GroupFont{Face::Times, 16};
 constexpr FontSpec TotalFont{Face::Times, 19, true};
 constexpr Place BranchGroup{12, 22, 1033, 66};
 constexpr Place BranchList{12, 28, 1009, 26};
@@ -46,14 +45,11 @@ constexpr FontSpec LargeButtonFont{Face::Tahoma, 19};
 
 GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculation)
     : CostPage(session,
-               {estimate::GeneralTemplate, TitleX, SaveButtonX, LargeButtonFont, VatCaptionPlace,
-                TermsButtonPlace},
+               {estimate::GeneralTemplate, TitleX, SaveButtonX, LargeButtonFont, GroupPlace,
+                VatCaptionPlace, TermsButtonPlace},
                calculation),
       m_calculation(calculation)
 {
-    costGroup = addGroup(panel, "costGroup", GroupPlace,
-                         QStringLiteral("Характеристика объекта обследования"));
-    costGroup->setFont(makeFont(GroupFont));
     branchGroup = addGroup(costGroup, "branchGroup", BranchGroup,
                            QStringLiteral("Отраслевая принадлежность объекта (объектов)"));
     branchList = addList(branchGroup, "branchList", BranchList, itemTexts(general::Branches), -1);
@@ -96,7 +92,7 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
     vatList = addList(costGroup, "vatList", VatList,
                       {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, -1);
     nameCostOptions(expertiseList, vatList);
-    addEstimateTerms(costGroup);
+    addEstimateTerms();
     totalCaption =
         addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
     totalLabel = addLabel(costGroup, "totalLabel", TotalValue, QStringLiteral("0 руб."), TotalFont);
@@ -104,13 +100,10 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
     m_areaFilter = new NumericKeyFilter(m_session.regional, this);
     m_areaFilter->bind(areaEdit);
 
-    const std::array<EditableList *, 5> picks = lists();
-    for (std::size_t list = 0; list < picks.size(); ++list)
-        connect(picks[list], &EditableList::picked, this, guarded([this, list, picks] {
-                    m_calculation.select(GeneralCalculation::List(list),
-                                         picks[list]->currentIndex());
-                    onActivated();
-                }));
+    takePicks(
+        lists(),
+        [this](int list, int item) { m_calculation.select(GeneralCalculation::List(list), item); },
+        [this] { onActivated(); });
     connect(areaEdit, &QLineEdit::textChanged, this,
             guarded([this] { m_calculation.setArea(areaEdit->text()); }));
     connect(&m_calculation, &Calculation::changed, this,

@@ -24,7 +24,6 @@ class GeneralCostPage : public CostPage {
     void onActivated() override;
 
   private:
-    QGroupBox *costGroup;
     QGroupBox *branchGroup;
     EditableList *branchList; // 49 branches
     QGroupBox *objectsGroup;

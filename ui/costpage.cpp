@@ -2,6 +2,7 @@
 
 #include "calculation/calculation.h"
 
+#include "editablelist.h"
 #include "estimatetermsdialog.h"
 #include "reportfiledialogs.h"
 #include "session.h"
@@ -13,6 +14,7 @@
 #include "journal/journal.h"
 
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 namespace dalko {
 
 namespace {
+constexpr FontSpec CostGroupFont{Face::Times, 16};
 constexpr int LargeButtonY = 611;
 constexpr QSize LargeButtonSize{300, 42};
 constexpr Place PrintButton{387, LargeButtonY, LargeButtonSize.width(), LargeButtonSize.height()};
@@ -39,6 +42,9 @@ CostPage::CostPage(Session &session, const Kind &kind, Calculation &calculation)
       m_kind(kind), m_calculation(calculation)
 {
     setWindowIcon(QIcon(Session::installDir() + QStringLiteral("/estimate.png")));
+    costGroup = addGroup(panel, "costGroup", kind.costGroup,
+                         QStringLiteral("Характеристика объекта обследования"));
+    costGroup->setFont(makeFont(CostGroupFont));
     saveReportButton = addLargeButton(
         "saveReportButton",
         {kind.saveButtonX, LargeButtonY, LargeButtonSize.width(), LargeButtonSize.height()},
@@ -63,7 +69,20 @@ CostPage::CostPage(Session &session, const Kind &kind, Calculation &calculation)
             guarded([this] { m_session.openJournal(this); }));
 }
 
-void CostPage::addEstimateTerms(QWidget *costGroup)
+void CostPage::takePicks(std::span<EditableList *const> lists,
+                         const std::function<void(int list, int item)> &take,
+                         const std::function<void()> &afterPick)
+{
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        EditableList *picked = lists[list];
+        connect(picked, &EditableList::picked, this, guarded([=] {
+                    take(int(list), picked->currentIndex());
+                    afterPick();
+                }));
+    }
+}
+
+void CostPage::addEstimateTerms()
 {
     vatRateLabel = addLabel(costGroup, "vatRateLabel", m_kind.vatCaption, QString());
     vatRateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

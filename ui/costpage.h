@@ -9,14 +9,17 @@
 #include "estimate/filler.h"
 
 #include <functional>
+#include <span>
 
 class QFileDialog;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
 namespace dalko {
 
 class Calculation;
+class EditableList;
 
 class CostPage : public Page {
     Q_OBJECT
@@ -26,6 +29,7 @@ class CostPage : public Page {
         int titleX;
         int saveButtonX;
         FontSpec largeButtonFont;
+        Place costGroup;   // "Характеристика объекта обследования"
         Place vatCaption;  // beside the VAT list, in the cost group
         Place termsButton; // "Параметры сметы…", in the cost group
     };
@@ -37,6 +41,7 @@ class CostPage : public Page {
     void editEstimateTerms();     // "Параметры сметы…"
 
   protected:
+    QGroupBox *costGroup;
     QPushButton *printButton;      // "Печать сметы"
     QPushButton *saveReportButton; // "Сохранить файл отчета"
     QPushButton *backButton;       // "Назад"
@@ -48,7 +53,12 @@ class CostPage : public Page {
     QFileDialog *saveDialog;
 
     // The rate's caption and the terms' button go in the page's cost group.
-    void addEstimateTerms(QWidget *costGroup);
+    void addEstimateTerms();
+    // The user's pick in any of these lists goes to the calculation, told by the list's place
+    // among them; then `afterPick` runs.
+    void takePicks(std::span<EditableList *const> lists,
+                   const std::function<void(int list, int item)> &take,
+                   const std::function<void()> &afterPick);
     // The lists of expertise and VAT beside the cost share one caption; each gets its own
     // accessible name.
     static void nameCostOptions(QWidget *expertise, QWidget *vat);
