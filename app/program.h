@@ -25,7 +25,7 @@ struct Program : Session {
     Program();
     ~Program();
 
-    // Creates the windows, each hidden, each running its FormCreate.
+    // Creates the windows, each hidden and showing its calculation as it stands.
     void createWindows();
     // Shows the splash at the centre of the desktop. When its time is up, the choice screen
     // follows; with a report file, the first page of that file's calculator instead, the file

@@ -250,12 +250,12 @@ TEST_F(Flow, ReportFileGivenAtStartOpensItsCalculatorAfterTheSplash)
 {
     QStringList general = GeneralDefaults;
     general[0] = "ООО «Заказчик»";
-    general[7] = "1000"; // ConsumptionPage.Edit1
-    general[16] = "5";   // GeneralCostPage.ComboBox1
+    general[7] = "1000"; // the first consumption
+    general[16] = "5";   // the branch
     QStringList boiler = BoilerDefaults;
     boiler[0] = "Котельная №1";
     boiler[7] = "false";
-    boiler[8] = "3"; // BoilerCostPage.ComboBox1
+    boiler[8] = "3"; // the boiler count
     const struct {
         QStringList lines;
         report::Calculator calculator;

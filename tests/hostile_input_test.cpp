@@ -137,19 +137,19 @@ class Hostile : public GuiTest {
 TEST_F(Hostile, GeneralCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"GeneralCustomerPage Edit2",
+        {"GeneralCustomerPage salaryEdit",
          [](Program &p) { return control<QLineEdit>(p.generalCustomerPage(), u"salaryEdit"); }, "",
          Outcome::NotConverted},
-        {"GeneralCustomerPage Edit3",
+        {"GeneralCustomerPage overheadsEdit",
          [](Program &p) { return control<QLineEdit>(p.generalCustomerPage(), u"overheadsEdit"); },
          "1E300", Outcome::Invalid},
-        {"GeneralCustomerPage Edit7",
+        {"GeneralCustomerPage regionalEdit",
          [](Program &p) { return control<QLineEdit>(p.generalCustomerPage(), u"regionalEdit"); },
          "1E4931", Outcome::Overflow},
-        {"ConsumptionPage Edit3",
+        {"ConsumptionPage consumptionEdit3",
          [](Program &p) { return control<QLineEdit>(p.consumptionPage(), u"consumptionEdit", 2); },
          "1E4000", Outcome::Computes},
-        {"GeneralCostPage Edit1",
+        {"GeneralCostPage areaEdit",
          [](Program &p) { return control<QLineEdit>(p.generalCostPage(), u"areaEdit"); }, "abc",
          Outcome::Computes},
     };
@@ -181,7 +181,8 @@ TEST_F(Hostile, GeneralCalculatorFields)
 TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
 {
     for (const char *text : {"1E16", "2000000", "-1000"}) {
-        const std::string context = std::string("ConsumptionPage Edit1 = '") + text + "'";
+        const std::string context =
+            std::string("ConsumptionPage consumptionEdit1 = '") + text + "'";
         restart();
         control<QLineEdit>(program->consumptionPage(), u"consumptionEdit", 0)->setText(text);
         activate(&program->generalCostPage());
@@ -206,13 +207,13 @@ TEST_F(Hostile, ConsumptionBeyondTheNormTableIsRefusedOnTheCostPage)
 TEST_F(Hostile, BoilerCalculatorFields)
 {
     const FieldCase cases[] = {
-        {"BoilerCustomerPage Edit2",
+        {"BoilerCustomerPage salaryEdit",
          [](Program &p) { return control<QLineEdit>(p.boilerCustomerPage(), u"salaryEdit"); },
          "1E300", Outcome::Invalid},
-        {"BoilerCustomerPage Edit4",
+        {"BoilerCustomerPage profitEdit",
          [](Program &p) { return control<QLineEdit>(p.boilerCustomerPage(), u"profitEdit"); },
          "12.5", Outcome::NotConverted},
-        {"BoilerCustomerPage Edit7",
+        {"BoilerCustomerPage regionalEdit",
          [](Program &p) { return control<QLineEdit>(p.boilerCustomerPage(), u"regionalEdit"); },
          "-0", Outcome::Computes},
     };

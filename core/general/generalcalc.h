@@ -93,8 +93,8 @@ struct CostQuantities {
 };
 
 struct CostDisplay {
-    QString perSquareMetre; // Label7
-    QString total;          // Label11
+    QString perSquareMetre; // dalko-calc prints it as Label7
+    QString total;          // and this as Label11
 };
 
 // The recomputation in the method's order. Each quantity is assigned as its step completes,
