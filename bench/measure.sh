@@ -222,9 +222,9 @@ echo
 echo "== Summary ($(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 printf '  %-56s %10s   %-10s %s\n' "measured" "figure" "budget" ""
 row "keystroke on ConsumptionPage (handler, labels, norm)" "${keystroke} us" "< 50 us" "$keystroke" 50
-row "cost recomputation GeneralCostPage::FormActivate" "${cost_f3} us" "< 50 us" "$cost_f3" 50
-row "cost recomputation BoilerCostPage::recalculate" "${cost_t2} us" "< 50 us" "$cost_t2" 50
-row "report load (readFile + assign)" "${load} us" "< 2000 us" "$load" 2000
+row "cost recomputation GeneralCostPage::onActivated" "${cost_f3} us" "< 50 us" "$cost_f3" 50
+row "cost recomputation BoilerCostPage::onActivated" "${cost_t2} us" "< 50 us" "$cost_t2" 50
+row "report load (readFile + Calculation::load)" "${load} us" "< 2000 us" "$load" 2000
 row "estimate fill (open + fill)" "$(awk -v v="$fill" 'BEGIN { print v / 1000 }') ms" "< 150 ms" "$fill" 150000
 row "estimate fill + PDF render" "$(awk -v v="$pdf" 'BEGIN { print v / 1000 }') ms" "< 150 ms" "$pdf" 150000
 row "preview: click until its pages are laid out" "$(awk -v v="$preview" 'BEGIN { print v / 1000 }') ms" "< 200 ms" "$preview" 200000
