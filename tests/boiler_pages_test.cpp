@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -84,6 +85,14 @@ TEST_F(BoilerPages, FactorsChangeOnlyThroughTheirLists)
     EXPECT_EQ(program->boilerCalculation().quantities().BoilerNorm, 355);
     EXPECT_EQ(program->boilerCalculation().quantities().DiagBoilersCoef, 3.8);
     EXPECT_EQ(control<QLabel>(t2(), u"totalLabel")->text(), total);
+    // The estimate names no count the calculation does not hold, as the saved file has none;
+    // the norm it prices stays that of the last pick.
+    QMap<QString, QString> estimate;
+    for (const estimate::Replacement &r : program->boilerCalculation().estimateReplacements())
+        estimate.insert(r.placeholder, r.value);
+    EXPECT_EQ(estimate.value("#кол&"), "");
+    EXPECT_EQ(estimate.value("#Нвк&"), "355");
+    EXPECT_EQ(program->boilerCalculation().reportLines()[8], "-1");
 }
 
 TEST_F(BoilerPages, EmptySalaryShowsTheErrorOnTheFirstVisit)
