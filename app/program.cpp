@@ -18,16 +18,16 @@ Program::~Program() = default;
 
 void Program::createWindows()
 {
-    m_logo = std::make_unique<dalko::SplashScreen>(*this);
-    m_customer = std::make_unique<dalko::GeneralCustomerPage>(*this, m_generalCalculation);
-    m_consumption = std::make_unique<dalko::ConsumptionPage>(*this, m_generalCalculation);
-    m_cost = std::make_unique<dalko::GeneralCostPage>(*this, m_generalCalculation);
-    m_choice = std::make_unique<dalko::StartWindow>(*this);
+    m_splash = std::make_unique<dalko::SplashScreen>(*this);
+    m_generalCustomer = std::make_unique<dalko::GeneralCustomerPage>(*this, m_generalCalculation);
+    m_consumptionPage = std::make_unique<dalko::ConsumptionPage>(*this, m_generalCalculation);
+    m_generalCost = std::make_unique<dalko::GeneralCostPage>(*this, m_generalCalculation);
+    m_start = std::make_unique<dalko::StartWindow>(*this);
     m_boilerCustomer = std::make_unique<dalko::BoilerCustomerPage>(*this, m_boilerCalculation);
     m_boilerCost = std::make_unique<dalko::BoilerCostPage>(*this, m_boilerCalculation);
-    m_customer->setNeighbours(nullptr, m_consumption.get());
-    m_consumption->setNeighbours(m_customer.get(), m_cost.get());
-    m_cost->setNeighbours(m_consumption.get(), nullptr);
+    m_generalCustomer->setNeighbours(nullptr, m_consumptionPage.get());
+    m_consumptionPage->setNeighbours(m_generalCustomer.get(), m_generalCost.get());
+    m_generalCost->setNeighbours(m_consumptionPage.get(), nullptr);
     m_boilerCustomer->setNeighbours(nullptr, m_boilerCost.get());
     m_boilerCost->setNeighbours(m_boilerCustomer.get(), nullptr);
 }
@@ -35,12 +35,12 @@ void Program::createWindows()
 void Program::start(const QString &reportFile)
 {
     m_reportAtStart = reportFile;
-    present(m_logo.get());
+    present(m_splash.get());
 }
 
 QWidget *Program::screenAfterSplash()
 {
-    QWidget *screen = m_choice.get();
+    QWidget *screen = m_start.get();
     if (m_reportAtStart.isEmpty())
         return screen;
     errors.run([&] {
@@ -48,7 +48,7 @@ QWidget *Program::screenAfterSplash()
         const report::Calculator calculator = report::calculatorOf(lines);
         report::showLoadNotes(nullptr, this->calculation(calculator).load(lines));
         screen = calculator == report::Calculator::General
-                     ? static_cast<QWidget *>(m_customer.get())
+                     ? static_cast<QWidget *>(m_generalCustomer.get())
                      : m_boilerCustomer.get();
     });
     return screen;
@@ -56,8 +56,8 @@ QWidget *Program::screenAfterSplash()
 
 void Program::endProgram()
 {
-    if (m_logo)
-        m_logo->close();
+    if (m_splash)
+        m_splash->close();
 }
 
 void Program::openJournal(QWidget *parent) { dalko::openJournal(*this, parent); }

@@ -41,11 +41,11 @@ struct Program : Session {
     const GeneralCalculation &generalCalculation() const { return m_generalCalculation; }
     BoilerCalculation &boilerCalculation() { return m_boilerCalculation; }
 
-    dalko::SplashScreen &splashScreen() const { return *m_logo; } // the main window
-    dalko::GeneralCustomerPage &generalCustomerPage() const { return *m_customer; }
-    dalko::ConsumptionPage &consumptionPage() const { return *m_consumption; }
-    dalko::GeneralCostPage &generalCostPage() const { return *m_cost; }
-    dalko::StartWindow &startWindow() const { return *m_choice; }
+    dalko::SplashScreen &splashScreen() const { return *m_splash; } // the main window
+    dalko::GeneralCustomerPage &generalCustomerPage() const { return *m_generalCustomer; }
+    dalko::ConsumptionPage &consumptionPage() const { return *m_consumptionPage; }
+    dalko::GeneralCostPage &generalCostPage() const { return *m_generalCost; }
+    dalko::StartWindow &startWindow() const { return *m_start; }
     dalko::BoilerCustomerPage &boilerCustomerPage() const { return *m_boilerCustomer; }
     dalko::BoilerCostPage &boilerCostPage() const { return *m_boilerCost; }
 
@@ -53,11 +53,11 @@ struct Program : Session {
     GeneralCalculation m_generalCalculation{regional, estimateTerms};
     BoilerCalculation m_boilerCalculation{regional, estimateTerms};
     // Destroyed in the reverse order of their creation.
-    std::unique_ptr<dalko::SplashScreen> m_logo;
-    std::unique_ptr<dalko::GeneralCustomerPage> m_customer;
-    std::unique_ptr<dalko::ConsumptionPage> m_consumption;
-    std::unique_ptr<dalko::GeneralCostPage> m_cost;
-    std::unique_ptr<dalko::StartWindow> m_choice;
+    std::unique_ptr<dalko::SplashScreen> m_splash;
+    std::unique_ptr<dalko::GeneralCustomerPage> m_generalCustomer;
+    std::unique_ptr<dalko::ConsumptionPage> m_consumptionPage;
+    std::unique_ptr<dalko::GeneralCostPage> m_generalCost;
+    std::unique_ptr<dalko::StartWindow> m_start;
     std::unique_ptr<dalko::BoilerCustomerPage> m_boilerCustomer;
     std::unique_ptr<dalko::BoilerCostPage> m_boilerCost;
     QString m_reportAtStart;
