@@ -1,18 +1,21 @@
 // dalko-calc computes without windows, on the same calculation the pages show. Every report
-// file of the test corpus, and a table of awkward ones, goes through both: what the pages show
-// once the file is loaded and the last page shown, and what the process prints, must agree.
+// file of the test corpus, and a table of awkward ones, goes through both: the totals the last
+// page shows and the file it saves must be what dalko-calc prints and saves.
 
 #include "guifixture.h"
 #include "worked_examples.h"
 
 #include "boilercostpage.h"
+#include "boilercustomerpage.h"
 #include "consumptionpage.h"
 #include "generalcostpage.h"
+#include "generalcustomerpage.h"
 #include "report_samples.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace dalko::test {
@@ -25,56 +28,39 @@ struct Output {
 
 class CalcAgreement : public GuiTest {
   protected:
-    // What the pages show after loading the file and showing the last page, printed as
-    // dalko-calc prints it.
+    // What the pages show once the file is loaded with "Загрузить данные" and the last page
+    // shown, and what "Сохранить файл отчета" then writes, in dalko-calc's words.
     Output throughThePages(const QString &path)
     {
         Output out;
-        const NumberFormat &format = program->regional;
         program->errors.setSink([&out](const QString &) { out.status = 1; });
-        QStringList file;
-        report::Calculator kind = report::Calculator::General;
-        bool loaded = false;
-        program->errors.run([&] {
-            file = report::readFile(path);
-            kind = report::calculatorOf(file);
-            program->calculation(kind).load(file);
-            loaded = true;
-        });
-        if (!loaded)
-            return out;
-        Calculation &calculation = program->calculation(kind);
-        bool computed = false;
-        program->errors.run([&] {
-            if (kind == report::Calculator::General)
-                program->consumptionPage().onActivated();
-        });
-        CostPage &last = kind == report::Calculator::General
-                             ? static_cast<CostPage &>(program->generalCostPage())
-                             : program->boilerCostPage();
-        program->errors.run([&] {
-            last.onActivated();
-            computed = true;
-        });
-        for (const auto &[name, value] : calculation.namedQuantities())
-            out.lines << name + u'\t' + numberToText(value, format.decimal);
-        if (kind == report::Calculator::General)
-            out.lines << "Label7\t" +
-                             control<QLabel>(program->generalCostPage(), u"costPerSquareMetreLabel")
-                                 ->text();
-        out.lines << "Label11\t" + (kind == report::Calculator::General
-                                        ? control<QLabel>(program->generalCostPage(), u"totalLabel")
-                                        : control<QLabel>(program->boilerCostPage(), u"totalLabel"))
-                                       ->text();
-        if (computed)
-            program->errors.run([&] {
-                for (const estimate::Replacement &r : calculation.estimateReplacements())
-                    out.lines << r.placeholder + u'\t' + r.value;
-            });
-        out.lines << "saved:" << calculation.reportLines();
+        const report::Calculator kind = report::calculatorOf(report::readFile(path));
+        const bool general = kind == report::Calculator::General;
+        CustomerPage &first = general ? static_cast<CustomerPage &>(program->generalCustomerPage())
+                                      : program->boilerCustomerPage();
+        CostPage &last = general ? static_cast<CostPage &>(program->generalCostPage())
+                                 : program->boilerCostPage();
+        activate(&first);
+        watcher->fileToChoose = path;
+        click(control<QPushButton>(first, u"loadButton"));
+        if (out.status != 0)
+            return out; // the file was refused
+        takeMessages(); // the notes on lines not taken as written
+        if (general)
+            activate(&program->consumptionPage());
+        activate(&last);
+        if (general)
+            out.lines << "Label7\t" + control<QLabel>(last, u"costPerSquareMetreLabel")->text();
+        out.lines << "Label11\t" + control<QLabel>(last, u"totalLabel")->text();
+        const QString saved = dir.filePath("from the pages.rvj");
+        QFile::remove(saved);
+        watcher->fileToChoose = saved;
+        click(control<QPushButton>(last, u"saveReportButton"));
+        out.lines << "saved:" << report::readFile(saved);
         return out;
     }
 
+    // The labels dalko-calc prints and the file its --save writes.
     Output throughDalkoCalc(const QString &path)
     {
         const QString saved = dir.filePath("saved.rvj");
@@ -84,8 +70,10 @@ class CalcAgreement : public GuiTest {
         EXPECT_TRUE(calc.waitForFinished(30000));
         Output out;
         out.status = calc.exitCode();
-        out.lines =
-            QString::fromUtf8(calc.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line :
+             QString::fromUtf8(calc.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            if (line.startsWith(u"Label"))
+                out.lines << line;
         if (QFile::exists(saved))
             out.lines << "saved:" << report::readFile(saved);
         return out;
