@@ -175,6 +175,9 @@ TemplateDocument::TemplateDocument()
     setDefaultFont(body);
     // Nothing is ever undone; keeping every insertion for it costs time and memory.
     setUndoRedoEnabled(false);
+    // No page, no layout: the document is laid out once, when a device gives it its page, and
+    // not first for a screen that never shows it.
+    setPageSize(QSizeF(0, 0));
 }
 
 QVariant TemplateDocument::loadResource(int type, const QUrl &name)
