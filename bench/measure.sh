@@ -88,13 +88,18 @@ route_walls=$work/route-walls calc_walls=$work/calc-walls route_rss=$work/route-
 route=(/usr/bin/python3 "$root/bench/wordprocessor_route.py" "$bin/dalko-en.rv" "$work/values.txt"
     "$work/route.pdf" "$work/office-profile")
 "${route[@]}" >/dev/null 2>&1 # the office's profile, made once as a user's is
+# Wall times from the clock in nanoseconds: /usr/bin/time gives hundredths of a second, too
+# coarse for a run of some 40 ms.
+seconds_since() { awk -v t0="$1" -v t1="$(date +%s%N)" 'BEGIN { printf "%.4f\n", (t1 - t0) / 1e9 }'; }
 for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -v -o "$work/time.txt" "${russian[@]}" "$bin/dalko-calc" --pdf "$work/paired.pdf" "$report" >/dev/null
-    wall_of "$work/time.txt" >>"$calc_walls"
+    t0=$(date +%s%N)
+    "${russian[@]}" "$bin/dalko-calc" --pdf "$work/paired.pdf" "$report" >/dev/null
+    seconds_since "$t0" >>"$calc_walls"
     rm -f "$work/route.pdf"
+    t0=$(date +%s%N)
     /usr/bin/time -v -o "$work/time.txt" "${route[@]}" >/dev/null 2>"$work/route.err" &&
         [ -s "$work/route.pdf" ] || { echo "the word processor's route failed:" >&2; cat "$work/route.err" >&2; exit 1; }
-    wall_of "$work/time.txt" >>"$route_walls"
+    seconds_since "$t0" >>"$route_walls"
     peak_mb_of "$work/time.txt" >>"$route_rss"
 done
 paired_calc=$(median <"$calc_walls")
@@ -240,6 +245,7 @@ row "--journal-list, 20,000 records, peak memory" "$list_small_mb MB" "" "" ""
 row "--journal-list, 200,000 records, peak memory" "$list_large_mb MB" "< 20,000 + 10 MB" "$list_large_mb" "$(awk -v v="$list_small_mb" 'BEGIN { print v + 10 }')"
 row "--record --pdf on an empty journal (median)" "$record_empty_ms ms" "" "" ""
 row "--record --pdf on 200,000 records (median)" "$record_large_ms ms" "< empty + 20 ms" "$record_large_ms" "$((record_empty_ms + 20))"
+row "dalko-calc --pdf (median of pairs)" "$paired_calc s" "" "" ""
 row "word processor's route (median of pairs)" "$route_wall s" "" "" ""
 row "word processor's route, peak memory" "$route_mb MB" "" "" ""
 row "dalko-calc --pdf / word processor, wall (paired medians)" "$wall_ratio" "≤ 0.03" "$wall_ratio" 0.0301
