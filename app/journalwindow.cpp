@@ -89,11 +89,15 @@ JournalWindow::JournalWindow(Program &program, QWidget *parent)
                                  {journal::Status, 110}})
         recordsView->setColumnWidth(column, width);
 
-    openButton = addLaidOutButton(this, "openButton", QStringLiteral("Открыть расчет"));
-    saveButton = addLaidOutButton(this, "saveButton", QStringLiteral("Сохранить файл отчета"));
-    exportButton = addLaidOutButton(this, "exportButton", QStringLiteral("Экспорт…"));
-    voidButton = addLaidOutButton(this, "voidButton", QStringLiteral("Аннулировать номер"));
-    confirmButton = addLaidOutButton(this, "confirmButton", QStringLiteral("Подтвердить выдачу"));
+    QPushButton *openButton =
+        addLaidOutButton(this, "openButton", QStringLiteral("Открыть расчет"));
+    QPushButton *saveButton =
+        addLaidOutButton(this, "saveButton", QStringLiteral("Сохранить файл отчета"));
+    QPushButton *exportButton = addLaidOutButton(this, "exportButton", QStringLiteral("Экспорт…"));
+    QPushButton *voidButton =
+        addLaidOutButton(this, "voidButton", QStringLiteral("Аннулировать номер"));
+    QPushButton *confirmButton =
+        addLaidOutButton(this, "confirmButton", QStringLiteral("Подтвердить выдачу"));
     QPushButton *closeButton = addLaidOutButton(this, "closeButton", QStringLiteral("Закрыть"));
     saveDialog = report::makeSaveDialog(this);
 

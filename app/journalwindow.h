@@ -16,7 +16,6 @@
 class QDateEdit;
 class QFileDialog;
 class QLineEdit;
-class QPushButton;
 class QTableView;
 
 namespace dalko {
@@ -39,12 +38,6 @@ class JournalWindow : public QDialog {
     QDateEdit *fromDateEdit; // its earliest date stands for no bound
     QDateEdit *toDateEdit;
     QTableView *recordsView;
-    QPushButton *openButton;   // "Открыть расчет"
-    QPushButton *saveButton;   // "Сохранить файл отчета"
-    QPushButton *exportButton; // "Экспорт…"
-    // An unconfirmed number settled by the estimator who knows what became of its estimate.
-    QPushButton *voidButton;    // "Аннулировать номер"
-    QPushButton *confirmButton; // "Подтвердить выдачу"
     QFileDialog *saveDialog;
 
     void refresh();

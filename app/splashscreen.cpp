@@ -25,10 +25,10 @@ SplashScreen::SplashScreen(Program &program)
     setWindowTitle(QStringLiteral("Logo_F"));
     setWindowIcon(QIcon(Session::installDir() + QStringLiteral("/estimate.png")));
     setFixedSize(SplashSize);
-    splashPicture =
+    QLabel *splashPicture =
         addLabel(this, "splashPicture", {0, 0, SplashSize.width(), SplashSize.height()}, QString());
     splashPicture->setPixmap(Session::picture(QStringLiteral("splash.jpg")));
-    versionLabel = addLabel(this, "versionLabel", VersionPlace, QStringLiteral("v." DALKO_VERSION));
+    addLabel(this, "versionLabel", VersionPlace, QStringLiteral("v." DALKO_VERSION));
     showTimer = new QTimer(this);
     showTimer->setObjectName(QStringLiteral("showTimer"));
     showTimer->setSingleShot(true);

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QTimer;
 
 namespace dalko {
@@ -20,8 +19,6 @@ class SplashScreen : public QWidget {
     void closeEvent(QCloseEvent *event) override;
 
   private:
-    QLabel *splashPicture;
-    QLabel *versionLabel;
     QTimer *showTimer;
 
     void giveWayToTheChoice();

@@ -24,14 +24,15 @@ constexpr Place JournalPlace{631, 228, 120, 19};
 StartWindow::StartWindow(Program &program)
     : Window(program, Caption, ClientSize), m_program(program)
 {
-    generalButton = addButton(
+    QPushButton *generalButton = addButton(
         this, "generalButton", GeneralPlace,
         QStringLiteral("Определение стоимости работ по энергетическому обследованию "), ChoiceFont);
-    boilerButton = addButton(
+    QPushButton *boilerButton = addButton(
         this, "boilerButton", BoilerPlace,
         QStringLiteral("Определение стоимости работ по энергетическому обследованию котельной"),
         ChoiceFont);
-    journalButton = addButton(this, "journalButton", JournalPlace, QStringLiteral("Журнал смет"));
+    QPushButton *journalButton =
+        addButton(this, "journalButton", JournalPlace, QStringLiteral("Журнал смет"));
     connect(generalButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, &m_program.generalCustomerPage()); }));
     connect(boilerButton, &QPushButton::clicked, this,

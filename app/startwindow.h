@@ -2,8 +2,6 @@
 
 #include "window.h"
 
-class QPushButton;
-
 namespace dalko {
 
 struct Program;
@@ -15,10 +13,6 @@ class StartWindow : public Window {
     explicit StartWindow(Program &program);
 
   private:
-    QPushButton *generalButton; // the general calculator
-    QPushButton *boilerButton;  // the boiler-house calculator
-    QPushButton *journalButton; // "Журнал смет"
-
     Program &m_program;
 };
 

@@ -48,24 +48,25 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
                calculation),
       m_calculation(calculation)
 {
-    boilersLabel =
+    QLabel *boilersLabel =
         addLabel(costGroup, "boilersLabel", rowLabel(0),
                  QStringLiteral("Количество  работающих котлоагрегатов в котельной:"), RowFont);
     boilersList = addList(costGroup, "boilersList", rowList(0), itemTexts(boiler::BoilerCounts),
                           boiler::DefaultBoilerCount);
-    capacityLabel = addLabel(costGroup, "capacityLabel", rowLabel(1),
-                             QStringLiteral("Установленная мощность котлоагрегатов:"), RowFont);
+    QLabel *capacityLabel =
+        addLabel(costGroup, "capacityLabel", rowLabel(1),
+                 QStringLiteral("Установленная мощность котлоагрегатов:"), RowFont);
     capacityList = addList(costGroup, "capacityList", rowList(1), itemTexts(boiler::Capacities),
                            boiler::DefaultCapacity);
-    boilerKindLabel = addLabel(costGroup, "boilerKindLabel", rowLabel(2),
-                               QStringLiteral("Виды котлоагрегатов:"), RowFont);
+    QLabel *boilerKindLabel = addLabel(costGroup, "boilerKindLabel", rowLabel(2),
+                                       QStringLiteral("Виды котлоагрегатов:"), RowFont);
     boilerKindList = addList(costGroup, "boilerKindList", rowList(2),
                              itemTexts(boiler::BoilerKinds), boiler::DefaultBoilerKind);
-    fuelLabel = addLabel(costGroup, "fuelLabel", rowLabel(3),
-                         QStringLiteral("Вид сжигаемого топлива:"), RowFont);
+    QLabel *fuelLabel = addLabel(costGroup, "fuelLabel", rowLabel(3),
+                                 QStringLiteral("Вид сжигаемого топлива:"), RowFont);
     fuelList =
         addList(costGroup, "fuelList", rowList(3), itemTexts(boiler::Fuels), boiler::DefaultFuel);
-    firingModesLabel =
+    QLabel *firingModesLabel =
         addLabel(costGroup, "firingModesLabel", rowLabel(4),
                  QStringLiteral(
                      "Количество топочных режимов на один котёл при инструментальной диагностике:"),
@@ -73,8 +74,8 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
     firingModesList = addList(costGroup, "firingModesList",
                               {ListX + 280, FirstRowY + 4 * RowStep, 100, ListHeight},
                               itemTexts(boiler::FiringModes), boiler::DefaultFiringModes);
-    costOptionsLabel = addLabel(costGroup, "costOptionsLabel", rowLabel(5),
-                                QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "));
+    addLabel(costGroup, "costOptionsLabel", rowLabel(5),
+             QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "));
     expertiseList = addList(costGroup, "expertiseList", ExpertiseList,
                             {QStringLiteral("с учетом стоимости экспертизы"),
                              QStringLiteral("без учета стоимости экспертизы")},
@@ -88,8 +89,7 @@ BoilerCostPage::BoilerCostPage(Session &session, BoilerCalculation &calculation)
     firingModesLabel->setBuddy(firingModesList);
     nameCostOptions(expertiseList, vatList);
     addEstimateTerms();
-    totalCaption =
-        addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
+    addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
     totalLabel = addLabel(costGroup, "totalLabel", TotalValue, QStringLiteral("0 руб."), TotalFont);
 
     setTabOrder(expertiseList, vatList);

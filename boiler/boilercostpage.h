@@ -6,9 +6,7 @@
 
 #include <array>
 
-class QGroupBox;
 class QLabel;
-class QPushButton;
 
 namespace dalko {
 
@@ -23,20 +21,13 @@ class BoilerCostPage : public CostPage {
     void onActivated() override;
 
   private:
-    QLabel *boilersLabel;
     EditableList *boilersList; // working boilers
-    QLabel *capacityLabel;
     EditableList *capacityList;
-    QLabel *boilerKindLabel;
     EditableList *boilerKindList;
-    QLabel *fuelLabel;
     EditableList *fuelList;
-    QLabel *firingModesLabel;
     EditableList *firingModesList; // firing modes per boiler
-    QLabel *costOptionsLabel;
     EditableList *expertiseList;
     EditableList *vatList;
-    QLabel *totalCaption;
     QLabel *totalLabel; // the cost with VAT and expertise
 
     // The seven lists, in the order of BoilerCalculation::List.

@@ -69,11 +69,12 @@ QByteArray controlName(const char *kind, int resource)
 ConsumptionPage::ConsumptionPage(Session &session, GeneralCalculation &calculation)
     : Page(session, Caption), m_calculation(calculation)
 {
-    consumptionGroup = addGroup(panel, "consumptionGroup", GroupPlace,
-                                QStringLiteral("Потребление топливно-энергетических ресурсов"));
+    QGroupBox *consumptionGroup =
+        addGroup(panel, "consumptionGroup", GroupPlace,
+                 QStringLiteral("Потребление топливно-энергетических ресурсов"));
     consumptionGroup->setFont(makeFont(GroupFont));
-    yearLabel = addLabel(consumptionGroup, "yearLabel", YearLabel, QStringLiteral("за"));
-    yearList = addList(consumptionGroup, "yearList", YearList, Years, DefaultYear);
+    QLabel *yearLabel = addLabel(consumptionGroup, "yearLabel", YearLabel, QStringLiteral("за"));
+    EditableList *yearList = addList(consumptionGroup, "yearList", YearList, Years, DefaultYear);
     yearList->setAccessibleName(consumptionGroup->title() + u' ' + yearLabel->text());
     m_numericFilter = new NumericKeyFilter(m_session.regional, this);
     QWidget *previous = yearList;
@@ -99,8 +100,8 @@ ConsumptionPage::ConsumptionPage(Session &session, GeneralCalculation &calculati
                     m_calculation.setConsumption(n, consumptionEdits[n]->text());
                 }));
     }
-    totalCaption = addLabel(consumptionGroup, "totalCaption", {TotalLabelX, TotalY},
-                            QStringLiteral("ВСЕГО :"), TotalFont);
+    addLabel(consumptionGroup, "totalCaption", {TotalLabelX, TotalY}, QStringLiteral("ВСЕГО :"),
+             TotalFont);
     totalLabel = addLabel(consumptionGroup, "totalLabel", {ResultX, TotalY, 280, 20},
                           QStringLiteral("0 т.у.т."), TotalFont);
     normWarning = addLabel(consumptionGroup, "normWarning", WarningPlace,
@@ -109,8 +110,10 @@ ConsumptionPage::ConsumptionPage(Session &session, GeneralCalculation &calculati
     normWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
     normWarning->hide();
 
-    backButton = addNavigationButton("backButton", BackButton, QStringLiteral("Назад"));
-    nextButton = addNavigationButton("nextButton", NextButton, QStringLiteral("Далее"));
+    QPushButton *backButton =
+        addNavigationButton("backButton", BackButton, QStringLiteral("Назад"));
+    QPushButton *nextButton =
+        addNavigationButton("nextButton", NextButton, QStringLiteral("Далее"));
     // The cost page puts the focus on its "Печать сметы" as it activates.
     connect(nextButton, &QPushButton::clicked, this,
             guarded([this] { switchWindow(this, m_next); }));

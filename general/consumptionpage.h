@@ -7,10 +7,8 @@
 
 #include <array>
 
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace dalko {
 
@@ -26,16 +24,10 @@ class ConsumptionPage : public Page {
     void onActivated() override;
 
   private:
-    QGroupBox *consumptionGroup;
-    QLabel *yearLabel;
-    EditableList *yearList;                                           // the year, for the user only
     std::array<QLineEdit *, general::ResourceCount> consumptionEdits; // a fuel or energy each
     std::array<QLabel *, general::ResourceCount> referenceFuelLabels; // each one's т.у.т.
-    QLabel *totalCaption;
-    QLabel *totalLabel; // in т.у.т.
+    QLabel *totalLabel;                                               // in т.у.т.
     QLabel *normWarning;
-    QPushButton *nextButton; // "Далее"
-    QPushButton *backButton; // "Назад"
 
     void showCalculation();
 

@@ -50,31 +50,31 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
                calculation),
       m_calculation(calculation)
 {
-    branchGroup = addGroup(costGroup, "branchGroup", BranchGroup,
-                           QStringLiteral("Отраслевая принадлежность объекта (объектов)"));
+    QGroupBox *branchGroup =
+        addGroup(costGroup, "branchGroup", BranchGroup,
+                 QStringLiteral("Отраслевая принадлежность объекта (объектов)"));
     branchList = addList(branchGroup, "branchList", BranchList, itemTexts(general::Branches), -1);
     branchList->setAccessibleName(branchGroup->title());
-    objectsGroup = addGroup(costGroup, "objectsGroup", ObjectGroup,
-                            QStringLiteral("Характеристика объекта энергоаудита"));
-    locationLabel = addLabel(objectsGroup, "locationLabel", LocationLabel,
-                             QStringLiteral("Расположение объектов обследования…"));
+    QGroupBox *objectsGroup = addGroup(costGroup, "objectsGroup", ObjectGroup,
+                                       QStringLiteral("Характеристика объекта энергоаудита"));
+    QLabel *locationLabel = addLabel(objectsGroup, "locationLabel", LocationLabel,
+                                     QStringLiteral("Расположение объектов обследования…"));
     locationList =
         addList(objectsGroup, "locationList", LocationList, itemTexts(general::Locations), -1);
     locationLabel->setBuddy(locationList);
-    areaLabel = addLabel(objectsGroup, "areaLabel", AreaLabel,
-                         QStringLiteral("Площадь обследуемых объектов (общая)"));
+    QLabel *areaLabel = addLabel(objectsGroup, "areaLabel", AreaLabel,
+                                 QStringLiteral("Площадь обследуемых объектов (общая)"));
     areaEdit = addEdit(objectsGroup, "areaEdit", AreaEdit, QStringLiteral("0"));
     areaLabel->setBuddy(areaEdit);
-    areaUnitLabel = addLabel(objectsGroup, "areaUnitLabel", AreaUnit, QStringLiteral("кв.м"));
-    costPerSquareMetreCaption =
-        addLabel(objectsGroup, "costPerSquareMetreCaption", PerMetreLabel,
-                 QStringLiteral("Стоимость квадратного метра обследования"));
+    addLabel(objectsGroup, "areaUnitLabel", AreaUnit, QStringLiteral("кв.м"));
+    addLabel(objectsGroup, "costPerSquareMetreCaption", PerMetreLabel,
+             QStringLiteral("Стоимость квадратного метра обследования"));
     costPerSquareMetreLabel = addLabel(objectsGroup, "costPerSquareMetreLabel", PerMetreValue,
                                        QStringLiteral("0 руб/кв.м"));
-    meteringGroup =
+    QGroupBox *meteringGroup =
         addGroup(costGroup, "meteringGroup", MeteringGroup,
                  QStringLiteral("Сведения о приборном учете расхода ТЭР на объекте энергоаудита"));
-    meteringLabel =
+    QLabel *meteringLabel =
         addLabel(meteringGroup, "meteringLabel", MeteringLabel,
                  QStringLiteral("Наличие приборного учета расхода ТЭР по подразделениям"));
     meteringList = addList(meteringGroup, "meteringList", MeteringList,
@@ -82,9 +82,8 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
                             QStringLiteral("менее 50% от общего потребления ")},
                            -1);
     meteringLabel->setBuddy(meteringList);
-    costOptionsLabel =
-        addLabel(costGroup, "costOptionsLabel", CostLabel,
-                 QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "), TotalFont);
+    addLabel(costGroup, "costOptionsLabel", CostLabel,
+             QStringLiteral("СТОИМОСТЬ ЭНЕРГЕТИЧЕСКОГО ОБСЛЕДОВАНИЯ "), TotalFont);
     expertiseList = addList(costGroup, "expertiseList", ExpertiseList,
                             {QStringLiteral("с учетом стоимости экспертизы"),
                              QStringLiteral("без учета стоимости экспертизы")},
@@ -93,8 +92,7 @@ GeneralCostPage::GeneralCostPage(Session &session, GeneralCalculation &calculati
                       {QStringLiteral("с НДС"), QStringLiteral("без НДС")}, -1);
     nameCostOptions(expertiseList, vatList);
     addEstimateTerms();
-    totalCaption =
-        addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
+    addLabel(costGroup, "totalCaption", TotalLabel, QStringLiteral("ВСЕГО :"), TotalFont);
     totalLabel = addLabel(costGroup, "totalLabel", TotalValue, QStringLiteral("0 руб."), TotalFont);
 
     m_areaFilter = new NumericKeyFilter(m_session.regional, this);

@@ -5,10 +5,8 @@
 #include "costpage.h"
 #include "keyfilter.h"
 
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace dalko {
 
@@ -24,23 +22,13 @@ class GeneralCostPage : public CostPage {
     void onActivated() override;
 
   private:
-    QGroupBox *branchGroup;
-    EditableList *branchList; // 49 branches
-    QGroupBox *objectsGroup;
-    QLabel *locationLabel;
+    EditableList *branchList;   // 49 branches
     EditableList *locationList; // location and number of objects
-    QLabel *areaLabel;
-    QLineEdit *areaEdit; // square metres
-    QLabel *areaUnitLabel;
-    QLabel *costPerSquareMetreCaption;
+    QLineEdit *areaEdit;        // square metres
     QLabel *costPerSquareMetreLabel;
-    QGroupBox *meteringGroup;
-    QLabel *meteringLabel;
     EditableList *meteringList;
-    QLabel *costOptionsLabel;
     EditableList *expertiseList;
     EditableList *vatList;
-    QLabel *totalCaption;
     QLabel *totalLabel; // the cost with VAT and expertise
 
     // The five lists, in the order of GeneralCalculation::List.

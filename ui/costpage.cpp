@@ -53,9 +53,9 @@ CostPage::CostPage(Session &session, const Kind &kind, Calculation &calculation)
                                  kind.largeButtonFont);
     backButton = addNavigationButton("backButton", BackButton, QStringLiteral("Назад"));
     exitButton = addNavigationButton("exitButton", ExitButton, QStringLiteral("Выход"));
-    previewButton =
+    QPushButton *previewButton =
         addNavigationButton("previewButton", PreviewButton, QStringLiteral("Просмотр сметы…"));
-    journalButton =
+    QPushButton *journalButton =
         addNavigationButton("journalButton", JournalButton, QStringLiteral("Журнал смет"));
     saveDialog = report::makeSaveDialog(this);
 

@@ -46,10 +46,8 @@ class CostPage : public Page {
     QPushButton *saveReportButton; // "Сохранить файл отчета"
     QPushButton *backButton;       // "Назад"
     QPushButton *exitButton;       // "Выход"
-    QPushButton *previewButton;    // "Просмотр сметы…"
     QPushButton *termsButton;      // "Параметры сметы…"
     QLabel *vatRateLabel;          // the VAT rate in use and the estimate's date
-    QPushButton *journalButton;    // "Журнал смет"
     QFileDialog *saveDialog;
 
     // The rate's caption and the terms' button go in the page's cost group.

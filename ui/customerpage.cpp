@@ -57,10 +57,11 @@ constexpr QSize FinancialEditSize{121, 27};
 CustomerPage::CustomerPage(Session &session, Calculation &calculation)
     : Page(session, Caption), m_calculation(calculation)
 {
-    customerGroup = addGroup(panel, "customerGroup", GroupPlace,
-                             QStringLiteral("Информация о заказчике энергетического обследования"));
+    QGroupBox *customerGroup =
+        addGroup(panel, "customerGroup", GroupPlace,
+                 QStringLiteral("Информация о заказчике энергетического обследования"));
     customerGroup->setFont(makeFont(GroupFont));
-    customerLabel =
+    QLabel *customerLabel =
         addLabel(customerGroup, "customerLabel", CustomerLabel, QStringLiteral("Заказчик:"));
     customerEdit = addEdit(customerGroup, "customerEdit", CustomerEdit, QString());
     customerNotGivenCheck = addCheckBox(customerGroup, "customerNotGivenCheck", CheckPlace,
@@ -69,21 +70,20 @@ CustomerPage::CustomerPage(Session &session, Calculation &calculation)
     customerNotGivenCheck->setGeometry(
         CheckPlace.x, CheckPlace.y, customerNotGivenCheck->sizeHint().width(),
         std::max(CheckPlace.height, customerNotGivenCheck->sizeHint().height()));
-    placeLabel = addLabel(customerGroup, "placeLabel", LocationLabel,
-                          QStringLiteral("Место расположения объекта (объектов):"));
+    QLabel *placeLabel = addLabel(customerGroup, "placeLabel", LocationLabel,
+                                  QStringLiteral("Место расположения объекта (объектов):"));
     placeEdit = addEdit(customerGroup, "placeEdit", LocationEdit, QString());
-    objectsLabel =
+    QLabel *objectsLabel =
         addLabel(customerGroup, "objectsLabel", ObjectsLabel,
                  QStringLiteral("Объект (объекты) подлежащий(-ие) энергетическому обследованию:"));
     objectsEdit = addEdit(customerGroup, "objectsEdit", ObjectsEdit, QString());
     customerLabel->setBuddy(customerEdit);
     placeLabel->setBuddy(placeEdit);
     objectsLabel->setBuddy(objectsEdit);
-    financialGroup = addGroup(customerGroup, "financialGroup", FinancialGroup,
-                              QStringLiteral("Финансово-экономические параметры "));
+    QGroupBox *financialGroup = addGroup(customerGroup, "financialGroup", FinancialGroup,
+                                         QStringLiteral("Финансово-экономические параметры "));
 
     QLineEdit **edits[] = {&salaryEdit, &overheadsEdit, &profitEdit, &regionalEdit};
-    QLabel **labels[] = {&salaryLabel, &overheadsLabel, &profitLabel, &regionalLabel};
     m_numericFilter = new NumericKeyFilter(m_session.regional, this);
     for (int i = 0; i < 4; ++i) {
         const FinancialRow &row = FinancialRows[i];
@@ -91,14 +91,15 @@ CustomerPage::CustomerPage(Session &session, Calculation &calculation)
             addEdit(financialGroup, row.edit,
                     {FinancialEditX, row.y, FinancialEditSize.width(), FinancialEditSize.height()},
                     QString());
-        *labels[i] = addLabel(financialGroup, row.label, {FinancialLabelX, row.y + 3},
-                              QString::fromUtf16(row.caption));
-        (*labels[i])->setBuddy(*edits[i]);
+        addLabel(financialGroup, row.label, {FinancialLabelX, row.y + 3},
+                 QString::fromUtf16(row.caption))
+            ->setBuddy(*edits[i]);
         m_numericFilter->bind(*edits[i]);
     }
-    loadButton =
+    QPushButton *loadButton =
         addButton(customerGroup, "loadButton", LoadButton, QStringLiteral("Загрузить данные"));
-    nextButton = addNavigationButton("nextButton", NextButton, QStringLiteral("Далее"));
+    QPushButton *nextButton =
+        addNavigationButton("nextButton", NextButton, QStringLiteral("Далее"));
 
     openDialog = new QFileDialog(this);
     openDialog->setObjectName(QStringLiteral("openDialog"));

@@ -13,10 +13,7 @@
 
 class QCheckBox;
 class QFileDialog;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace dalko {
 
@@ -29,25 +26,14 @@ class CustomerPage : public Page {
     CustomerPage(Session &session, Calculation &calculation);
 
   protected:
-    QGroupBox *customerGroup;
-    QLabel *customerLabel;
     QLineEdit *customerEdit;
     QCheckBox *customerNotGivenCheck; // "Заказчик не задан"
-    QLabel *placeLabel;
-    QLineEdit *placeEdit; // where the objects are
-    QLabel *objectsLabel;
-    QLineEdit *objectsEdit; // the objects surveyed
-    QGroupBox *financialGroup;
-    QLineEdit *salaryEdit;    // monthly, roubles
-    QLineEdit *overheadsEdit; // %
-    QLineEdit *profitEdit;    // estimated profit, %
-    QLineEdit *regionalEdit;  // regional coefficient, %
-    QLabel *salaryLabel;
-    QLabel *overheadsLabel;
-    QLabel *profitLabel;
-    QLabel *regionalLabel;
-    QPushButton *loadButton; // "Загрузить данные"
-    QPushButton *nextButton; // "Далее"
+    QLineEdit *placeEdit;             // where the objects are
+    QLineEdit *objectsEdit;           // the objects surveyed
+    QLineEdit *salaryEdit;            // monthly, roubles
+    QLineEdit *overheadsEdit;         // %
+    QLineEdit *profitEdit;            // estimated profit, %
+    QLineEdit *regionalEdit;          // regional coefficient, %
     QFileDialog *openDialog;
 
   private:

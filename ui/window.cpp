@@ -109,10 +109,10 @@ Page::Page(Session &session, const QString &caption, int titleX)
     panel->setObjectName(QStringLiteral("panel"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setGeometry(PanelPlace.x, PanelPlace.y, PanelPlace.width, PanelPlace.height);
-    logoLabel = addLabel(panel, "logoLabel", LogoPlace, QString());
+    QLabel *logoLabel = addLabel(panel, "logoLabel", LogoPlace, QString());
     logoLabel->setPixmap(Session::picture(QStringLiteral("logo.jpg")));
-    titleLabel = addLabel(panel, "titleLabel", {titleX, TitleY, 738, 27}, Title, TitleFont);
-    basisLabel = addLabel(panel, "basisLabel", BasisPlace, Basis, BasisFont);
+    addLabel(panel, "titleLabel", {titleX, TitleY, 738, 27}, Title, TitleFont);
+    QLabel *basisLabel = addLabel(panel, "basisLabel", BasisPlace, Basis, BasisFont);
     basisLabel->setWordWrap(true);
     basisLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

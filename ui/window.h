@@ -10,7 +10,6 @@
 #include <type_traits>
 
 class QFrame;
-class QLabel;
 class QPushButton;
 
 namespace dalko {
@@ -86,11 +85,8 @@ class Page : public Window {
     void fitInto(QSize room);
 
   protected:
-    // The shared header, and the surface the page's own controls stand on.
+    // The panel the shared header and the page's own controls stand on.
     QFrame *panel;
-    QLabel *logoLabel;
-    QLabel *titleLabel;
-    QLabel *basisLabel;
     QWidget *m_previous = nullptr;
     QWidget *m_next = nullptr;
 

@@ -29,8 +29,13 @@ void GeneralCalculation::computeReferenceFuel(int resource)
 
 void GeneralCalculation::recomputeBaseNorm()
 {
-    m_fuel.BaseNorm = general::baseNorm(m_fuel.ReferenceFuelTotal, m_bracket);
+    computeBaseNorm();
     emit changed();
+}
+
+void GeneralCalculation::computeBaseNorm()
+{
+    m_fuel.BaseNorm = general::baseNorm(m_fuel.ReferenceFuelTotal, m_bracket);
 }
 
 void GeneralCalculation::select(List list, int item)
@@ -64,7 +69,7 @@ void GeneralCalculation::takeLines(report::LineReader &reader)
     m_area = reader.text();
     for (int resource = 0; resource < general::ResourceCount; ++resource)
         computeReferenceFuel(resource);
-    m_fuel.BaseNorm = general::baseNorm(m_fuel.ReferenceFuelTotal, m_bracket);
+    computeBaseNorm();
     computeCostPerSquareMetre();
 }
 

@@ -50,6 +50,7 @@ class GeneralCalculation : public Calculation {
 
   private:
     void computeReferenceFuel(int resource);
+    void computeBaseNorm();
     void computeCostPerSquareMetre();
 
     std::array<QString, general::ResourceCount> m_consumptions;
